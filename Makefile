@@ -1,0 +1,43 @@
+# Two commands do all set-up: `make run` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test sanitize tsan bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Starts the simulator with the demo module and orvanidesk connected to it.
+run: build
+	@bash scripts/run-demo.sh $(BUILD)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The console tests under ASan+UBSan, and the threaded ones under TSan.
+sanitize: deps
+	cmake -S . -B build-asan -G Ninja -DORVANI_SANITIZE=address -DORVANI_BUILD_GUI=OFF
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE 'gui|nosan'
+
+tsan: deps
+	cmake -S . -B build-tsan -G Ninja -DORVANI_SANITIZE=thread -DORVANI_BUILD_GUI=OFF
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L threads
+
+bench: build
+	@bash scripts/run-benchmarks.sh $(BUILD)
+
+clean:
+	rm -rf build build-asan build-tsan

@@ -1,0 +1,17 @@
+# orvani_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
+# Builds one GoogleTest program and registers each of its tests with CTest.
+# Tests labelled "gui" need Qt; "slow" ones are left out of the sanitizer runs.
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(orvani_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${T_NAME} PRIVATE
+    ORVANI_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVANI_BIN_DIR="${ORVANI_BIN_DIR}")
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,19 @@
+// Placeholder kept minimal until the error table lands.
+#include "common/platform/last_error.h"
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+thread_local ErrorCode t_last_error = 0;
+}
+
+ErrorCode LastError() { return t_last_error; }
+void SetLastError(ErrorCode code) { t_last_error = code; }
+ErrorCode SetLastErrorFromErrno() {
+    ErrorCode code = ErrorFromErrno(errno);
+    SetLastError(code);
+    return code;
+}
+
+}  // namespace platform
