@@ -1,0 +1,55 @@
+#include "common/platform/paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "common/platform/last_error.h"
+
+namespace platform {
+namespace {
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return (value && *value) ? std::string(value) : fallback;
+}
+
+std::string HomeFolder() { return EnvOr("HOME", "/tmp"); }
+
+}  // namespace
+
+std::string ProgramPath() {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : path.string();
+}
+
+std::string ProgramFolder() { return std::filesystem::path(ProgramPath()).parent_path().string(); }
+
+std::string DataFolder() { return ProgramFolder() + "/data"; }
+
+std::string SettingsFolder() {
+    return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config") + "/Kolta/Orvani Desk";
+}
+
+std::string SettingsFilePath() { return SettingsFolder() + "/Settings.ini"; }
+
+std::string ConfigFilePath() { return DataFolder() + "/Config.ini"; }
+
+std::string VirtualPortsFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) return std::string(runtime) + "/orvani/ports";
+    return "/tmp/orvani-" + std::to_string(getuid()) + "/ports";
+}
+
+bool CreateFolders(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (std::filesystem::is_directory(path)) return true;
+    SetLastError(ec ? ErrorFromErrno(ec.value()) : kErrorPathNotFound);
+    return false;
+}
+
+}  // namespace platform
