@@ -22,6 +22,7 @@
 // Reserved for asynchronous transfers completed by the caller; nothing in
 // this system issues them, so every caller passes nullptr.
 struct SerialOverlapped;
+struct termios;
 
 class CSerial {
 public:
@@ -51,6 +52,14 @@ public:
 
     // The loader variant knows handshake modes 3 and 4 and Attach.
     enum class Variant { kDesk, kLoader };
+    // How a handshake mode drives the DTR and RTS lines.
+    enum class LineControl { kDisable, kEnable, kHandshake, kLeave };
+    // Data bits, parity and stop bits of the line.
+    struct Frame {
+        int dataBits = 8;
+        int parity = kNoParity;
+        int stopBits = kOneStopBit;
+    };
 
     explicit CSerial(Variant variant = Variant::kDesk);
     virtual ~CSerial();
@@ -112,7 +121,27 @@ protected:
     ErrorCode StoreError(ErrorCode code);
 
 private:
-    struct Impl;
+    struct LineErrorCounters {
+        int frame = 0;
+        int overrun = 0;
+        int parity = 0;
+        int brk = 0;
+        int bufferOverrun = 0;
+    };
+
+    ErrorCode StoreErrno();
+    ErrorCode ReleasePort();
+    ErrorCode AdoptPort(int fd, bool overlapped, bool applyDefaultConfig);
+    ErrorCode ReadAttributes(termios& tio);
+    ErrorCode WriteAttributes(const termios& tio);
+    ErrorCode BeginTransfer(const void* buffer, std::size_t length, std::uint32_t& count,
+                            SerialOverlapped* overlapped, std::uint32_t timeoutMs);
+    ErrorCode SetModemLine(int line, bool on);
+    bool IsModemLineOn(int line);
+    bool ReadLineErrorCounters(LineErrorCounters& counters);
+    // Line-error bits that appeared since the last look.
+    std::uint32_t PeekLineErrors();
+
     Variant variant_;
     ErrorCode lastError_ = 0;
     int fd_ = -1;
@@ -123,5 +152,9 @@ private:
     int readTimeoutMode_ = kReadInterval;
     std::uint32_t readIntervalMs_ = kInfinite;
     int handshake_ = kHandshakeOff;
+    LineControl dtrControl_ = LineControl::kEnable;
+    LineControl rtsControl_ = LineControl::kEnable;
+    LineErrorCounters lineErrorBaseline_;
+    Frame frame_;
     std::string path_;
 };
