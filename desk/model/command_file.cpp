@@ -1,0 +1,306 @@
+#include "desk/model/command_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/platform/last_error.h"
+#include "desk/model/content_limits.h"
+#include "desk/model/content_store.h"
+#include "desk/model/progress_tracker.h"
+#include "desk/module/voice_module.h"
+
+using namespace model;
+
+namespace {
+
+constexpr int kMaxFileGroupCount = 31;  // a "Group" line may announce 0..31 commands
+constexpr int kCommandDigits = CVoiceModule::kCommandDataLength;
+
+constexpr const char* kBusyText = "Cannot import commands while the module is busy!";
+constexpr const char* kOpenText = "Cannot open the specified file!";
+constexpr const char* kInvalidText = "Invalid command file format or empty file!";
+constexpr const char* kNoRoomText = "No more room for commands in group %d.\n\nImport may be incomplete!";
+constexpr const char* kReduceText = "Failed to reduce command group %d.\n\nImport may be incomplete!";
+constexpr const char* kResizeText = "Failed to resize command group %d.\n\nImport may be incomplete!";
+constexpr const char* kDataText = "Failed to import command data.\n\nImport may be incomplete!";
+
+std::string Format(const char* format, int a) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, a);
+    return text;
+}
+
+// One line of the file as the reader sees it.
+struct FileLine {
+    enum Kind { kOther, kGroup, kCommand } kind = kOther;
+    int a = 0;  // group number or command index
+    int b = 0;  // command count
+    std::string digits;
+};
+
+// Reads like fgets with a 614-character buffer: up to and including "\n", or
+// 613 characters, whichever comes first. False at the end of the file.
+bool ReadPiece(std::istream& in, std::string& piece) {
+    piece.clear();
+    char c = 0;
+    while (piece.size() + 1 < static_cast<std::size_t>(kCommandFileLineChunk) && in.get(c)) {
+        piece += c;
+        if (c == '\n') break;
+    }
+    return !piece.empty();
+}
+
+FileLine ParseLine(const std::string& piece) {
+    FileLine line;
+    int a = 0;
+    int b = 0;
+    char digits[kCommandDigits + 1] = {};
+    if (std::sscanf(piece.c_str(), "Group %d : %d", &a, &b) == 2) {
+        line.kind = FileLine::kGroup;
+        line.a = a;
+        line.b = b;
+    } else if (std::sscanf(piece.c_str(), "Command %d : %516s", &a, digits) == 2) {
+        line.kind = FileLine::kCommand;
+        line.a = a;
+        line.digits = digits;
+    }
+    return line;
+}
+
+// Refuses the calling thread's module errors of a stop (error box, no system text).
+bool Stop(CVoiceModule& module, const std::string& text) {
+    module.Report(text, false, kIconError);
+    return false;
+}
+
+// Holds one group record of the store for the procedure's work on it.
+class GroupHold {
+public:
+    explicit GroupHold(CContentStore& store) : store_(store) {}
+    ~GroupHold() { Release(); }
+    GroupHold(const GroupHold&) = delete;
+    GroupHold& operator=(const GroupHold&) = delete;
+    void Take(int row) {
+        Release();
+        store_.LockGroup(row);
+        row_ = row;
+    }
+    void Release() {
+        if (row_ >= 0) store_.UnlockGroup(row_);
+        row_ = -1;
+    }
+
+private:
+    CContentStore& store_;
+    int row_ = -1;
+};
+
+// Ends a progress range on every path.
+class ProgressRange {
+public:
+    ProgressRange(CProgressTracker& progress, int steps)
+        : progress_(progress), handle_(progress.Begin(static_cast<std::uint32_t>(steps))) {}
+    ~ProgressRange() { progress_.End(handle_); }
+    ProgressRange(const ProgressRange&) = delete;
+    ProgressRange& operator=(const ProgressRange&) = delete;
+    void Advance() { progress_.Advance(handle_); }
+
+private:
+    CProgressTracker& progress_;
+    CProgressTracker::Handle handle_;
+};
+
+// The process's file-creation mask, read without changing it (umask() would
+// change it for every thread for a moment).
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "Umask:") {
+            std::string value;
+            status >> value;
+            return static_cast<mode_t>(std::strtoul(value.c_str(), nullptr, 8));
+        }
+    }
+    return 022;
+}
+
+// The temporary file of an export; removed unless it was committed.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& target) : target_(target) {
+        std::string pattern = target + ".XXXXXX";
+        int fd = mkstemp(pattern.data());
+        if (fd < 0) {
+            platform::SetLastErrorFromErrno();
+            return;
+        }
+        path_ = pattern;
+        // mkstemp creates 0600; the command file gets the usual permissions.
+        fchmod(fd, 0666 & ~CurrentUmask());
+        file_ = fdopen(fd, "w");
+        if (!file_) {
+            close(fd);
+            std::remove(path_.c_str());
+            path_.clear();
+        }
+    }
+    ~TemporaryFile() {
+        if (file_) std::fclose(file_);
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool Ok() const { return file_ != nullptr; }
+    void Write(const char* format, int a, int b) { ok_ = std::fprintf(file_, format, a, b) >= 0 && ok_; }
+    void WriteCommand(int index, const std::string& digits) {
+        ok_ = std::fprintf(file_, "Command %d : %s\n", index, digits.c_str()) >= 0 && ok_;
+    }
+    // Closes the file and renames it over the target; false (target kept)
+    // when anything could not be written.
+    bool Commit() {
+        bool ok = ok_ && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+        ok = (std::fclose(file_) == 0) && ok;
+        file_ = nullptr;
+        if (!ok || std::rename(path_.c_str(), target_.c_str()) != 0) {
+            platform::SetLastErrorFromErrno();
+            return false;
+        }
+        path_.clear();
+        return true;
+    }
+
+private:
+    std::string target_;
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    bool ok_ = true;
+};
+
+int SumOfCounts(CContentStore& store) {
+    int total = 0;
+    for (int row = 0; row < kCommandGroupCount; ++row) total += std::max(store.CountOf(row), 0);
+    return total;
+}
+
+}  // namespace
+
+bool CheckCommandFile(std::istream& in, int& total) {
+    total = 0;
+    int group = -1;
+    int count = 0;
+    std::set<int> listed;
+    auto groupComplete = [&] { return group < 0 || static_cast<int>(listed.size()) == count; };
+    std::string piece;
+    while (ReadPiece(in, piece)) {
+        FileLine line = ParseLine(piece);
+        if (line.kind == FileLine::kGroup) {
+            if (!groupComplete()) return false;
+            if (line.a < 0 || line.a >= kCommandGroupCount || line.b < 0 || line.b > kMaxFileGroupCount) return false;
+            group = line.a;
+            count = line.b;
+            total += count;
+            listed.clear();
+        } else if (line.kind == FileLine::kCommand) {
+            if (group < 0 || line.a < 0 || line.a >= kMaxCommandsPerGroup || line.a >= count) return false;
+            listed.insert(line.a);
+        }
+    }
+    return groupComplete() && total > 0;
+}
+
+bool ExportCommandFile(CContentStore& store, const std::string& path, CVoiceModule& module,
+                       CProgressTracker& progress) {
+    if (!store.CommandGroupsCompleteAndFree()) return false;
+    ProgressRange range(progress, SumOfCounts(store));
+    TemporaryFile file(path);
+    if (!file.Ok()) return false;
+    GroupHold hold(store);
+    bool complete = true;
+    for (int group = 0; group < kCommandGroupCount && complete; ++group) {
+        hold.Take(group);
+        const int count = std::max(store.GroupStateHeld(group).count, 0);
+        file.Write("Group %d : %d\n", group, count);
+        for (int index = 0; index < count; ++index) {
+            std::string digits;
+            if (!module.ExportCommand(group, index, digits)) {
+                file.Write("Error at group %d command %d\n", group, index);
+                complete = false;
+                break;
+            }
+            file.WriteCommand(index, digits);
+            range.Advance();
+        }
+    }
+    hold.Release();
+    return file.Commit() && complete;
+}
+
+namespace {
+
+// Brings group g of the store (held) to n commands as the file announces.
+bool ResizeGroup(CContentStore& store, CVoiceModule& module, int group, int n) {
+    int h = store.GroupStateHeld(group).count;
+    for (int k = 0; k < n; ++k) {
+        if (k < h) {
+            store.EraseTrainingHeld(module, group, k);
+        } else if (store.TotalCommands() >= kMaxTotalCommands) {
+            return Stop(module, Format(kNoRoomText, group));
+        } else {
+            store.CreateCommandHeld(module, group, k);
+            ++h;
+        }
+    }
+    while (n < h) {
+        store.RemoveCommandHeld(module, group, 0);
+        if (store.GroupStateHeld(group).count >= h) return Stop(module, Format(kReduceText, group));
+        --h;
+    }
+    if (store.GroupStateHeld(group).count != n) return Stop(module, Format(kResizeText, group));
+    return true;
+}
+
+bool ImportOneCommand(CContentStore& store, CVoiceModule& module, int group, int index, const std::string& digits) {
+    store.ClearCommandHeld(group, index);
+    std::int32_t outcome = 0;
+    std::int32_t errorCode = 0;
+    if (!module.ImportCommand(group, index, digits) || !module.VerifyCommand(group, index, outcome, errorCode))
+        return Stop(module, kDataText);
+    store.ReadCommand(module, group, index);
+    if (!store.CommandStateHeld(group, index).loaded) return Stop(module, kDataText);
+    return true;
+}
+
+}  // namespace
+
+bool ImportCommandFile(CContentStore& store, const std::string& path, CVoiceModule& module,
+                       CProgressTracker& progress) {
+    if (!store.CommandGroupsCompleteAndFree()) return Stop(module, kBusyText);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Stop(module, kOpenText);
+    int total = 0;
+    if (!CheckCommandFile(in, total)) return Stop(module, kInvalidText);
+    in.clear();
+    in.seekg(0);
+    ProgressRange range(progress, total);
+    GroupHold hold(store);
+    int group = -1;
+    std::string piece;
+    while (ReadPiece(in, piece)) {
+        FileLine line = ParseLine(piece);
+        if (line.kind == FileLine::kGroup) {
+            group = line.a;
+            hold.Take(group);
+            if (!ResizeGroup(store, module, group, line.b)) return false;
+        } else if (line.kind == FileLine::kCommand) {
+            if (!ImportOneCommand(store, module, group, line.a, line.digits)) return false;
+            range.Advance();
+        }
+    }
+    return true;
+}
