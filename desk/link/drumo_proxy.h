@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,7 @@ public:
 
     CTimedLink& Link() { return link_; }
     const std::string& SettingsFile() const { return settingsFile_; }
+    void SetSettingsFile(std::string path) { settingsFile_ = std::move(path); }
 
     // The name and revision an identification character stands for:
     // "A" is "Drumo" Rev 0, "C" "Orvani" Rev 2, "I" "Orvani 3" Rev 0.
@@ -59,7 +61,8 @@ public:
 
 private:
     bool BreakSequence();
-    bool SendWithRetry(std::uint8_t byte, std::uint8_t& reply);
+    // One step of identification, tried again once after a pause.
+    static bool TryTwice(const std::function<bool()>& step);
     bool Identify();
 
     CTimedLink link_;

@@ -37,6 +37,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "desk/link/transport_table.h"
@@ -234,20 +235,33 @@ private:
     class Exchange;
     friend class Exchange;
 
-    bool SimpleCommand(char command, std::span<const std::int32_t> values, int replyWait,
-                       const std::string& failureText);
-    bool TrainingReply(class Exchange& exchange, std::uint8_t status, std::int32_t index, std::int32_t& outcome,
-                       std::int32_t& errorCode, bool acceptTimeout);
-    void ShowReport(const std::string& text, const std::string& caption, MessageIcon icon);
-    void StoreReport(const std::string& text, std::uint32_t iconKind, std::string& caption);
+    // The common exchange: send, wait, expect "o". The failure text serves a
+    // failed send and a failed receive (error with system text) unless a
+    // no-reply text is given for the receive (warning with system text).
+    bool ExpectOk(char command, std::span<const std::int32_t> values, int replyWait,
+                  const std::string& failureText, const std::string& noReplyText = {});
+    bool ExpectOk(char command, std::initializer_list<std::int32_t> values, int replyWait,
+                  const std::string& failureText, const std::string& noReplyText = {}) {
+        return ExpectOk(command, std::span<const std::int32_t>(values.begin(), values.size()), replyWait,
+                        failureText, noReplyText);
+    }
+    // The statuses training and verification share ("o", "r", "s", "e").
+    bool TrainingReply(Exchange& exchange, std::uint8_t status, std::int32_t index, std::int32_t& outcome,
+                       std::int32_t& errorCode);
+    // The error code after "e" of recognition, or the failure texts.
+    bool RecognitionError(Exchange& exchange);
+    // The error code after status "e": two nibbles, high first.
+    static bool FetchErrorCode(Exchange& exchange, std::int32_t& code);
 
     IUserInterface& ui_;
     std::recursive_mutex mutex_;
-    mutable std::mutex reportMutex_;  // message and caption texts, prompt state
+    mutable std::mutex reportMutex_;  // message and caption texts, prompt and lip-sync state
     std::string messageText_;
     std::string captionText_;
     std::atomic<std::int32_t> recognitionTimeout_{kInitialRecognitionTimeout};
     CVoiceProxy* current_ = nullptr;
     CTransportTable transports_;
     bool promptOpen_ = false;
+    // The thread that holds the lock for a running lip-sync, if any.
+    std::optional<std::thread::id> lipsyncOwner_;
 };

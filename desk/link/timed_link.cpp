@@ -1,0 +1,52 @@
+#include "desk/link/timed_link.h"
+
+#include "common/platform/clock.h"
+#include "common/platform/last_error.h"
+#include "desk/link/link_errors.h"
+
+CTimedLink::CTimedLink(std::unique_ptr<CSerial> serial) : serial_(std::move(serial)) {}
+
+bool CTimedLink::SendByte(std::uint8_t byte) {
+    if (sendPacingMs_ >= 0) platform::SleepMs(static_cast<std::uint32_t>(sendPacingMs_));
+    std::uint32_t written = 0;
+    if (serial_->Write(&byte, 1, &written, nullptr, kWriteTimeoutMs) != platform::kErrorSuccess) return false;
+    if (written != 1) {
+        platform::SetLastError(platform::kErrorTimeout);
+        return false;
+    }
+    // Wait until the byte has left, so pauses are measured on the line.
+    return serial_->Flush() == platform::kErrorSuccess;
+}
+
+bool CTimedLink::ReceiveByte(std::uint8_t& byte) {
+    const std::uint32_t timeout =
+        replyTimeoutMs_ < 0 ? CSerial::kInfinite : static_cast<std::uint32_t>(replyTimeoutMs_);
+    return ReceiveByteWithin(byte, timeout);
+}
+
+bool CTimedLink::ReceiveByteWithin(std::uint8_t& byte, std::uint32_t timeoutMs) {
+    std::uint32_t read = 0;
+    std::uint8_t received = 0;
+    if (serial_->Read(&received, 1, &read, nullptr, timeoutMs) != platform::kErrorSuccess) return false;
+    if (read != 1) {
+        // A read that ended without its byte is a serial time-out.
+        platform::SetLastError(platform::kErrorTimeout);
+        return false;
+    }
+    byte = received;
+    return true;
+}
+
+bool CTimedLink::SendAndReceive(std::uint8_t byte, std::uint8_t& reply) {
+    return SendByte(byte) && ReceiveByte(reply);
+}
+
+bool CTimedLink::SendAndExpect(std::uint8_t byte, std::uint8_t expected) {
+    std::uint8_t reply = 0;
+    if (!SendAndReceive(byte, reply)) return false;
+    if (reply != expected) {
+        platform::SetLastError(link_errors::kErrorUnexpectedAnswer);
+        return false;
+    }
+    return true;
+}
