@@ -1,5 +1,6 @@
 #include "common/platform/paths.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,7 +17,13 @@ std::string EnvOr(const char* name, const std::string& fallback) {
     return (value && *value) ? std::string(value) : fallback;
 }
 
-std::string HomeFolder() { return EnvOr("HOME", "/tmp"); }
+// The user's home: $HOME, else the account's entry; empty when neither is known.
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    const passwd* account = ::getpwuid(::getuid());
+    return (account && account->pw_dir && *account->pw_dir) ? std::string(account->pw_dir) : std::string();
+}
 
 }  // namespace
 
@@ -31,10 +38,16 @@ std::string ProgramFolder() { return std::filesystem::path(ProgramPath()).parent
 std::string DataFolder() { return ProgramFolder() + "/data"; }
 
 std::string SettingsFolder() {
-    return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config") + "/Kolta/Orvani Desk";
+    std::string home = HomeFolder();
+    std::string config = EnvOr("XDG_CONFIG_HOME", home.empty() ? std::string() : home + "/.config");
+    return config.empty() ? std::string() : config + "/Kolta/Orvani Desk";
 }
 
-std::string SettingsFilePath() { return SettingsFolder() + "/Settings.ini"; }
+std::string SettingsFilePath() {
+    std::string folder = SettingsFolder();
+    if (folder.empty()) return std::filesystem::path(ProgramPath()).replace_extension(".ini").string();
+    return folder + "/Settings.ini";
+}
 
 std::string ConfigFilePath() { return DataFolder() + "/Config.ini"; }
 

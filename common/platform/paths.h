@@ -10,9 +10,11 @@ std::string ProgramPath();
 std::string ProgramFolder();
 // "data" beside the program.
 std::string DataFolder();
-// "$XDG_CONFIG_HOME/Kolta/Orvani Desk" ("~/.config/..." when unset); not created.
+// "$XDG_CONFIG_HOME/Kolta/Orvani Desk" ("~/.config/..." when unset); not
+// created; empty when the user has no known home.
 std::string SettingsFolder();
-// SettingsFolder() + "/Settings.ini".
+// SettingsFolder() + "/Settings.ini"; without a settings folder, the program
+// path with its extension replaced by ".ini".
 std::string SettingsFilePath();
 // DataFolder() + "/Config.ini".
 std::string ConfigFilePath();
