@@ -7,7 +7,7 @@
 #include "common/platform/clock.h"
 #include "common/platform/last_error.h"
 #include "common/platform/paths.h"
-#include "desk/link/language_setting.h"
+#include "common/platform/profile_file.h"
 
 namespace {
 
@@ -33,6 +33,10 @@ bool PauseAfterArgument(char command, std::span<const std::int32_t> values, std:
     }
     return false;
 }
+
+// Where the direct link keeps the recognition language.
+constexpr const char* kLanguageSection = "Settings";
+constexpr const char* kLanguageKey = "LangVR";
 
 // Identification characters up to "H" name the first module family.
 constexpr std::uint8_t kFirstRevisionLimit = 0x48;
@@ -165,11 +169,11 @@ bool CDrumoProxy::LeaveControlMode() { return BreakSequence(); }
 bool CDrumoProxy::StoreLanguage(std::uint8_t language) {
     // The direct link reports yes even when the file could not be written:
     // the module itself already runs in the language.
-    SaveLanguageSetting(settingsFile_, language);
+    platform::WriteProfileInt(settingsFile_, kLanguageSection, kLanguageKey, language);
     return true;
 }
 
 bool CDrumoProxy::LoadLanguage(std::uint8_t& language) {
-    language = static_cast<std::uint8_t>(LoadLanguageSetting(settingsFile_));
+    language = static_cast<std::uint8_t>(platform::GetProfileInt(settingsFile_, kLanguageSection, kLanguageKey, 0));
     return true;
 }
