@@ -1,0 +1,589 @@
+#include "sim/simulator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <poll.h>
+#include <sstream>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+
+#include "sim/module_personality.h"
+#include "sim/virtual_port.h"
+
+namespace sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// While no client has the port open the master reports a hang-up on every
+// poll; the loop then looks again at this interval instead of spinning.
+constexpr int kClosedPortPollMs = 10;
+// Longest single poll, so a stop request is never missed for long.
+constexpr int kMaxPollMs = 200;
+// Bytes read from the master at a time.
+constexpr std::size_t kReadChunk = 512;
+// Bits per byte on an 8N1 line (start and stop bit included).
+constexpr std::uint64_t kBitsPerByte = 10;
+// Upper bound on timer callbacks per loop turn (a personality that keeps
+// asking for "now" cannot starve the line).
+constexpr int kMaxTimersPerTurn = 64;
+constexpr std::uint64_t kNever = ~std::uint64_t(0);
+
+std::vector<std::string> Words(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+std::optional<int> Int(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        int value = std::stoi(text, &used, 0);
+        if (used == text.size()) return value;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct CSimulator::Impl final : ISimLine {
+    struct Reply {
+        std::uint64_t dueUs;
+        std::string bytes;
+    };
+    struct InputByte {
+        std::uint64_t dueUs;
+        std::uint8_t byte;
+    };
+
+    explicit Impl(SimOptions o, SimModuleState s) : options(std::move(o)), state(std::move(s)) {
+        if (!(options.timeScale > 0)) options.timeScale = 1.0;
+    }
+
+    // ---- ISimLine (called with the lock held, on the simulator's thread) ----
+    std::uint64_t NowMs() const override { return static_cast<std::uint64_t>(RealUs() / 1000.0 / options.timeScale); }
+
+    void SendAt(std::uint64_t atMs, std::string_view bytes) override {
+        if (bytes.empty()) return;
+        if (dropNext) {
+            dropNext = false;
+            NoteLocked("fault: reply dropped");
+            return;
+        }
+        std::string out(bytes);
+        if (garbageNext > 0) {
+            out.clear();
+            // Bytes above the protocol's range, so no client mistakes them for a reply.
+            for (int i = 0; i < garbageNext; ++i) out += static_cast<char>(0xA5 + 0x11 * (i % 5));
+            garbageNext = 0;
+            NoteLocked("fault: reply replaced by garbage");
+        }
+        std::uint64_t due = ModuleToRealUs(atMs);
+        if (lateNextMs > 0) {
+            due = std::max(due, RealUs()) + static_cast<std::uint64_t>(lateNextMs) * 1000;
+            lateNextMs = 0;
+        }
+        if (!replies.empty()) due = std::max(due, replies.back().dueUs);
+        replies.push_back(Reply{due, std::move(out)});
+    }
+
+    void CancelPendingReplies() override { replies.clear(); }
+
+    std::uint32_t BaudRate() const override { return port.BaudRate(); }
+
+    std::optional<SimOutcome> TakeOutcome(OutcomeTarget target) override {
+        auto it = std::find_if(outcomes.begin(), outcomes.end(),
+                               [&](const SimOutcome& o) { return OutcomeFits(o, target); });
+        if (it == outcomes.end()) return std::nullopt;
+        SimOutcome taken = *it;
+        outcomes.erase(it);
+        NoteLocked("outcome taken: " + DescribeOutcome(taken));
+        return taken;
+    }
+
+    SimModuleState& State() override { return state; }
+
+    void SwitchTo(std::unique_ptr<CSimPersonality> next) override { nextPersonality = std::move(next); }
+
+    void Note(std::string_view text) override { NoteLocked(text); }
+
+    // ---- time ----
+    std::uint64_t RealUs() const {
+        return static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+    }
+    std::uint64_t ModuleToRealUs(std::uint64_t moduleMs) const {
+        return static_cast<std::uint64_t>(static_cast<double>(moduleMs) * options.timeScale * 1000.0);
+    }
+    std::uint64_t ByteCostUs() const {
+        std::uint32_t baud = port.BaudRate();
+        return baud ? kBitsPerByte * 1000000 / baud : 0;
+    }
+
+    void NoteLocked(std::string_view text) { transcript.Note(RealUs(), text); }
+
+    // ---- the loop ----
+    void ApplySwitch() {
+        while (nextPersonality) {
+            personality = std::move(nextPersonality);
+            NoteLocked("personality: " + personality->Name());
+            personality->OnAttach(*this);
+        }
+    }
+
+    void ClientGone(const char* why) {
+        clientConnected = false;
+        replies.clear();
+        writing.clear();
+        input.clear();
+        port.Flush();
+        NoteLocked(why);
+        personality->OnClientClosed(*this);
+        ApplySwitch();
+    }
+
+    void DeliverInput(std::uint64_t now) {
+        while (!input.empty() && input.front().dueUs <= now && now >= stallUntilUs) {
+            std::uint8_t byte = input.front().byte;
+            input.pop_front();
+            personality->OnByte(byte, *this);
+            ApplySwitch();
+        }
+    }
+
+    void RunTimers() {
+        for (int i = 0; i < kMaxTimersPerTurn; ++i) {
+            std::optional<std::uint64_t> deadline = personality->NextDeadlineMs();
+            if (!deadline || ModuleToRealUs(*deadline) > RealUs()) return;
+            personality->OnTimer(*this);
+            ApplySwitch();
+        }
+    }
+
+    // Moves due replies onto the line and writes what the line takes.
+    void PumpOutput(std::uint64_t now) {
+        if (now < stallUntilUs || !port.IsOpen() || !clientConnected) return;
+        while (!replies.empty() && replies.front().dueUs <= now) {
+            writing += replies.front().bytes;
+            replies.pop_front();
+        }
+        while (!writing.empty()) {
+            std::size_t chunk = writing.size();
+            if (options.lineRate) {
+                if (lineFreeUs > now) return;
+                chunk = 1;
+            }
+            ssize_t n = ::write(port.MasterFd(), writing.data(), chunk);
+            if (n <= 0) return;  // EAGAIN (client not reading) or EIO: try again later
+            transcript.Record(now, Direction::kFromModule, std::string_view(writing).substr(0, n));
+            bytesFromModule += static_cast<std::size_t>(n);
+            writing.erase(0, static_cast<std::size_t>(n));
+            if (options.lineRate) lineFreeUs = std::max(lineFreeUs, now) + ByteCostUs();
+        }
+    }
+
+    void ReadInput(std::uint64_t now) {
+        char buffer[kReadChunk];
+        for (;;) {
+            ssize_t n = ::read(port.MasterFd(), buffer, sizeof buffer);
+            if (n <= 0) return;
+            transcript.Record(now, Direction::kToModule, std::string_view(buffer, n));
+            for (ssize_t i = 0; i < n; ++i) {
+                std::uint64_t due = now;
+                if (options.lineRate) {
+                    inputFreeUs = std::max(inputFreeUs, now) + ByteCostUs();
+                    due = inputFreeUs;
+                }
+                input.push_back(InputByte{due, static_cast<std::uint8_t>(buffer[i])});
+            }
+        }
+    }
+
+    bool MasterHungUp() const {
+        pollfd p{port.MasterFd(), POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP);
+    }
+
+    void Reopen(const std::string& name) {
+        std::string why;
+        if (!port.Open(options.portsFolder, name, options.friendlyName, options.hardwareId, &why)) {
+            NoteLocked("port could not come back: " + why);
+            return;
+        }
+        NoteLocked("port registered as " + port.LinkPath());
+        clientConnected = false;
+        hungUp = false;
+        lineFreeUs = inputFreeUs = 0;
+    }
+
+    void Vanish(const SimFault& fault) {
+        NoteLocked("fault: port vanished");
+        std::string name = fault.newName.empty() ? port.Name() : fault.newName;
+        if (clientConnected || hungUp) {
+            clientConnected = false;
+            personality->OnClientClosed(*this);
+            ApplySwitch();
+        }
+        replies.clear();
+        writing.clear();
+        input.clear();
+        port.Close();
+        reappearName = name;
+        reappearAtUs = fault.ms >= 0 ? RealUs() + static_cast<std::uint64_t>(fault.ms) * 1000 : kNever;
+    }
+
+    // Time of the next thing the loop has to do by itself.
+    std::uint64_t NextWakeUs(std::uint64_t now) const {
+        std::uint64_t next = kNever;
+        if (!input.empty()) next = std::min(next, std::max(input.front().dueUs, stallUntilUs));
+        if (!replies.empty()) next = std::min(next, std::max(replies.front().dueUs, stallUntilUs));
+        if (!writing.empty() && options.lineRate) next = std::min(next, std::max(lineFreeUs, stallUntilUs));
+        if (std::optional<std::uint64_t> d = personality->NextDeadlineMs()) next = std::min(next, ModuleToRealUs(*d));
+        if (!port.IsOpen() && reappearAtUs != kNever) next = std::min(next, reappearAtUs);
+        return next < now ? now : next;
+    }
+
+    void Loop() {
+        while (!stopping.load()) {
+            std::unique_lock lock(mutex);
+            std::uint64_t now = RealUs();
+            if (!port.IsOpen() && reappearAtUs != kNever && now >= reappearAtUs) {
+                reappearAtUs = kNever;
+                Reopen(reappearName);
+            }
+            if (port.IsOpen() && hungUp && !MasterHungUp()) {
+                hungUp = false;
+                clientConnected = true;
+                NoteLocked("client opened the port");
+            }
+            DeliverInput(now);
+            RunTimers();
+            PumpOutput(RealUs());
+
+            pollfd fds[2] = {{wakeFd, POLLIN, 0}, {-1, 0, 0}};
+            nfds_t count = 1;
+            bool watchMaster = port.IsOpen() && !hungUp;
+            if (watchMaster) {
+                fds[1] = {port.MasterFd(), static_cast<short>(POLLIN | (writing.empty() ? 0 : POLLOUT)), 0};
+                count = 2;
+            }
+            now = RealUs();
+            std::uint64_t wake = NextWakeUs(now);
+            int timeout = kMaxPollMs;
+            if (wake != kNever) timeout = static_cast<int>(std::min<std::uint64_t>((wake - now + 999) / 1000, kMaxPollMs));
+            if (port.IsOpen() && hungUp) timeout = std::min(timeout, kClosedPortPollMs);
+            lock.unlock();
+
+            int ready = ::poll(fds, count, timeout);
+            if (ready <= 0) continue;
+            if (fds[0].revents & POLLIN) {
+                std::uint64_t drained;
+                [[maybe_unused]] ssize_t n = ::read(wakeFd, &drained, sizeof drained);
+            }
+            if (count == 2 && fds[1].revents) {
+                lock.lock();
+                if (!port.IsOpen() || port.MasterFd() != fds[1].fd) continue;
+                now = RealUs();
+                if (fds[1].revents & POLLIN) {
+                    clientConnected = true;
+                    ReadInput(now);
+                }
+                if (fds[1].revents & (POLLHUP | POLLERR)) {
+                    hungUp = true;
+                    ClientGone("client closed the port");
+                }
+            }
+        }
+    }
+
+    void Wake() {
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wakeFd, &one, sizeof one);
+    }
+
+    SimOptions options;
+    mutable std::mutex mutex;
+    SimModuleState state;
+    std::unique_ptr<CSimPersonality> personality;
+    std::unique_ptr<CSimPersonality> nextPersonality;
+    std::deque<SimOutcome> outcomes;
+    CTranscript transcript;
+    CVirtualPort port;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    bool running = false;
+    int wakeFd = -1;
+    Clock::time_point start = Clock::now();
+
+    std::deque<Reply> replies;
+    std::string writing;
+    std::deque<InputByte> input;
+    std::uint64_t lineFreeUs = 0;
+    std::uint64_t inputFreeUs = 0;
+    std::size_t bytesFromModule = 0;
+    bool clientConnected = false;
+    bool hungUp = false;
+
+    bool dropNext = false;
+    int garbageNext = 0;
+    int lateNextMs = 0;
+    std::uint64_t stallUntilUs = 0;
+    std::uint64_t reappearAtUs = kNever;
+    std::string reappearName;
+};
+
+CSimulator::CSimulator(SimOptions options, SimModuleState state)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(state))) {}
+
+CSimulator::~CSimulator() { Stop(); }
+
+bool CSimulator::Start(std::string* error) {
+    Impl& s = *impl_;
+    std::lock_guard lock(s.mutex);
+    if (s.running) return true;
+    if (s.options.personalityFactory) {
+        s.personality = s.options.personalityFactory();
+    } else if (s.options.personality == "module" || s.options.personality.empty()) {
+        s.personality = MakeModulePersonality();
+    } else {
+        s.personality = CreateSimPersonality(s.options.personality);
+    }
+    if (!s.personality) {
+        if (error) *error = "unknown personality \"" + s.options.personality + "\"";
+        return false;
+    }
+    if (!s.options.logPath.empty() && !s.transcript.OpenLog(s.options.logPath)) {
+        if (error) *error = "cannot open the log file " + s.options.logPath;
+        return false;
+    }
+    if (!s.port.Open(s.options.portsFolder, s.options.portName, s.options.friendlyName, s.options.hardwareId, error))
+        return false;
+    s.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (s.wakeFd < 0) {
+        s.port.Close();
+        if (error) *error = "eventfd failed";
+        return false;
+    }
+    s.start = Clock::now();
+    s.NoteLocked("port registered as " + s.port.LinkPath() + " (" + s.port.DevicePath() + ")");
+    s.personality->OnAttach(s);
+    s.ApplySwitch();
+    s.stopping = false;
+    s.running = true;
+    s.thread = std::thread([&s] { s.Loop(); });
+    return true;
+}
+
+void CSimulator::Stop() {
+    Impl& s = *impl_;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.running) return;
+        s.stopping = true;
+    }
+    s.Wake();
+    s.thread.join();
+    std::lock_guard lock(s.mutex);
+    s.NoteLocked("simulator stopped");
+    s.port.Close();
+    ::close(s.wakeFd);
+    s.wakeFd = -1;
+    s.running = false;
+}
+
+bool CSimulator::IsRunning() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->running;
+}
+
+std::string CSimulator::PortPath() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->port.LinkPath();
+}
+
+std::string CSimulator::DevicePath() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->port.DevicePath();
+}
+
+std::uint32_t CSimulator::LineRate() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->port.BaudRate();
+}
+
+bool CSimulator::IsClientConnected() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->clientConnected;
+}
+
+void CSimulator::Queue(const SimOutcome& outcome) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->outcomes.push_back(outcome);
+    }
+    impl_->Wake();
+}
+
+bool CSimulator::Queue(std::string_view outcomeText, std::string* error) {
+    std::optional<SimOutcome> outcome = ParseOutcome(outcomeText, error);
+    if (!outcome) return false;
+    Queue(*outcome);
+    return true;
+}
+
+std::size_t CSimulator::QueuedOutcomes() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->outcomes.size();
+}
+
+void CSimulator::ClearQueue() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->outcomes.clear();
+}
+
+void CSimulator::InjectFault(const SimFault& fault) {
+    {
+        Impl& s = *impl_;
+        std::lock_guard lock(s.mutex);
+        switch (fault.kind) {
+        case SimFault::Kind::kDropReply: s.dropNext = true; break;
+        case SimFault::Kind::kGarbage: s.garbageNext = std::clamp(fault.count, 1, 64); break;
+        case SimFault::Kind::kStall:
+            s.stallUntilUs = s.RealUs() + static_cast<std::uint64_t>(std::max(fault.ms, 0)) * 1000;
+            s.NoteLocked("fault: stall");
+            break;
+        case SimFault::Kind::kLate: s.lateNextMs = std::max(fault.ms, 0); break;
+        case SimFault::Kind::kVanish:
+            if (s.running && s.port.IsOpen()) s.Vanish(fault);
+            break;
+        }
+    }
+    impl_->Wake();
+}
+
+bool CSimulator::Reappear(const std::string& name) {
+    {
+        Impl& s = *impl_;
+        std::lock_guard lock(s.mutex);
+        if (!s.running) return false;
+        if (s.port.IsOpen()) return true;
+        s.reappearAtUs = kNever;
+        s.Reopen(name.empty() ? s.reappearName : name);
+        if (!s.port.IsOpen()) return false;
+    }
+    impl_->Wake();
+    return true;
+}
+
+std::string CSimulator::Control(std::string_view line) {
+    std::vector<std::string> words = Words(line);
+    if (words.empty() || words[0][0] == '#') return "ok";
+    std::string head = words[0];
+    std::transform(head.begin(), head.end(), head.begin(), ::tolower);
+    if (head == "next" || head.rfind("next:", 0) == 0) {
+        std::string error;
+        return Queue(line, &error) ? "ok" : "error: " + error;
+    }
+    if (head == "clear") {
+        ClearQueue();
+        return "ok";
+    }
+    if (head == "fault" && words.size() >= 2) {
+        SimFault fault;
+        const std::string& kind = words[1];
+        std::optional<int> number;
+        if (words.size() >= 3) number = Int(words[2]);
+        if (kind == "drop") {
+            fault.kind = SimFault::Kind::kDropReply;
+        } else if (kind == "garbage") {
+            fault.kind = SimFault::Kind::kGarbage;
+            fault.count = number.value_or(4);
+        } else if ((kind == "stall" || kind == "late") && number && *number >= 0) {
+            fault.kind = kind == "stall" ? SimFault::Kind::kStall : SimFault::Kind::kLate;
+            fault.ms = *number;
+        } else if (kind == "vanish") {
+            fault.kind = SimFault::Kind::kVanish;
+            fault.ms = -1;
+            for (std::size_t i = 2; i < words.size(); ++i) {
+                if (std::optional<int> ms = Int(words[i])) {
+                    fault.ms = *ms;
+                } else {
+                    fault.newName = words[i];
+                }
+            }
+        } else {
+            return "error: fault drop | garbage [N] | stall MS | late MS | vanish [MS] [NAME]";
+        }
+        InjectFault(fault);
+        return "ok";
+    }
+    if (head == "reappear") {
+        return Reappear(words.size() >= 2 ? words[1] : std::string()) ? "ok" : "error: the port could not come back";
+    }
+    if (head == "set" && words.size() >= 3) {
+        const std::string& what = words[1];
+        if (what == "id" && words[2].size() == 1 && words[2][0] >= 'A' && words[2][0] <= '`') {
+            ModifyState([&](SimModuleState& st) { st.idChar = words[2][0]; });
+            return "ok";
+        }
+        std::optional<int> value = Int(words[2]);
+        if (what == "memory" && value && *value >= 0 && *value <= 0xFF) {
+            ModifyState([&](SimModuleState& st) { st.memoryStatus = *value; });
+            return "ok";
+        }
+        if (what == "pin" && words.size() == 4 && value && *value >= 1 && *value <= kPinCount) {
+            std::optional<int> level = Int(words[3]);
+            if (!level || (*level != 0 && *level != 1)) return "error: set pin N 0|1";
+            ModifyState([&](SimModuleState& st) { st.pins[*value - 1].inputLevel = *level; });
+            return "ok";
+        }
+        return "error: set id CHAR | set memory CODE | set pin N 0|1";
+    }
+    if (head == "status") {
+        std::lock_guard lock(impl_->mutex);
+        std::ostringstream out;
+        out << "ok port=" << (impl_->port.IsOpen() ? impl_->port.LinkPath() : "(vanished)")
+            << " client=" << (impl_->clientConnected ? "yes" : "no") << " queued=" << impl_->outcomes.size()
+            << " id=" << impl_->state.idChar << " rate=" << impl_->port.BaudRate();
+        return out.str();
+    }
+    return "error: unknown command \"" + words[0] + "\" (see orvanisim --help)";
+}
+
+std::vector<SimTranscriptEntry> CSimulator::Transcript() const { return impl_->transcript.Entries(); }
+std::string CSimulator::BytesToModule() const { return impl_->transcript.Bytes(Direction::kToModule); }
+std::string CSimulator::BytesFromModule() const { return impl_->transcript.Bytes(Direction::kFromModule); }
+void CSimulator::ClearTranscript() { impl_->transcript.Clear(); }
+
+bool CSimulator::WaitForBytesFromModule(std::size_t count, std::uint32_t timeoutMs) const {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (impl_->transcript.Bytes(Direction::kFromModule).size() >= count) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+SimModuleState CSimulator::State() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state;
+}
+
+void CSimulator::ModifyState(const std::function<void(SimModuleState&)>& change) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        change(impl_->state);
+    }
+    impl_->Wake();
+}
+
+double CSimulator::TimeScale() const { return impl_->options.timeScale; }
+
+}  // namespace sim

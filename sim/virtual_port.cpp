@@ -1,0 +1,131 @@
+#include "sim/virtual_port.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <termios.h>
+#include <unistd.h>
+
+#include "common/platform/paths.h"
+
+namespace sim {
+namespace {
+
+struct RateEntry {
+    speed_t speed;
+    std::uint32_t rate;
+};
+
+constexpr RateEntry kRates[] = {
+    {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+    {B200, 200},       {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+    {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+    {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+};
+
+std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+bool WriteSmallFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text << '\n';
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+CVirtualPort::~CVirtualPort() { Close(); }
+
+bool CVirtualPort::Open(const std::string& folder, const std::string& name, const std::string& friendlyName,
+                        const std::string& hardwareId, std::string* error) {
+    Close();
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        Close();
+        return false;
+    };
+    if (name.empty() || name.find('/') != std::string::npos || name[0] == '.')
+        return fail("invalid port name \"" + name + "\"");
+    const std::string base = folder.empty() ? platform::VirtualPortsFolder() : folder;
+    if (!platform::CreateFolders(base)) return fail("cannot create the ports folder " + base);
+
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (master_ < 0) return fail(ErrnoText("posix_openpt"));
+    char slave[128];
+    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0 || ::ptsname_r(master_, slave, sizeof slave) != 0)
+        return fail(ErrnoText("pseudo-terminal set-up"));
+    devicePath_ = slave;
+
+    // Raw 9600 8N1 on the slave from the start (termios calls on the master
+    // act on the slave), so nothing is echoed back to us before a client has
+    // configured the line.
+    termios tio{};
+    if (::tcgetattr(master_, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::cfsetispeed(&tio, B9600);
+        ::cfsetospeed(&tio, B9600);
+        ::tcsetattr(master_, TCSANOW, &tio);
+    }
+
+    name_ = name;
+    linkPath_ = base + "/" + name;
+    // Symlink under a temporary name, then rename over the final one, so a
+    // stale registration of a crashed run is replaced in one step.
+    const std::string temporary = linkPath_ + ".new-" + std::to_string(::getpid());
+    ::unlink(temporary.c_str());
+    if (::symlink(devicePath_.c_str(), temporary.c_str()) != 0) return fail(ErrnoText("symlink " + temporary));
+    if (::rename(temporary.c_str(), linkPath_.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return fail(ErrnoText("register " + linkPath_));
+    }
+    WriteSmallFile(linkPath_ + ".desc", friendlyName);
+    wroteHwid_ = !hardwareId.empty();
+    if (wroteHwid_) {
+        WriteSmallFile(linkPath_ + ".hwid", hardwareId);
+    } else {
+        ::unlink((linkPath_ + ".hwid").c_str());
+    }
+    return true;
+}
+
+void CVirtualPort::Unregister() {
+    if (linkPath_.empty()) return;
+    char target[256];
+    ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
+    if (n >= 0) {
+        target[n] = '\0';
+        if (devicePath_ == target) {
+            ::unlink(linkPath_.c_str());
+            ::unlink((linkPath_ + ".desc").c_str());
+            if (wroteHwid_) ::unlink((linkPath_ + ".hwid").c_str());
+        }
+    }
+    linkPath_.clear();
+}
+
+void CVirtualPort::Close() {
+    Unregister();
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    devicePath_.clear();
+    name_.clear();
+}
+
+std::uint32_t CVirtualPort::BaudRate() const {
+    termios tio{};
+    if (master_ < 0 || ::tcgetattr(master_, &tio) != 0) return 0;
+    speed_t speed = ::cfgetospeed(&tio);
+    for (const RateEntry& entry : kRates) {
+        if (entry.speed == speed) return entry.rate;
+    }
+    return 0;
+}
+
+void CVirtualPort::Flush() const {
+    if (master_ >= 0) ::tcflush(master_, TCIOFLUSH);
+}
+
+}  // namespace sim
