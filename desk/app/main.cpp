@@ -1,0 +1,18 @@
+// orvanidesk: the windowed configuration program for the Orvani module.
+#include <QtWidgets/QApplication>
+
+#include "common/platform/paths.h"
+#include "desk/app/app_start.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // The window is closed by the frame itself, which ends the loop with its own code.
+  QApplication::setQuitOnLastWindowClosed(false);
+  Q_INIT_RESOURCE(orvanidesk);
+  desk::StartOptions options;
+  platform::CreateFolders(platform::SettingsFolder());
+  options.settingsPath = QString::fromStdString(platform::SettingsFilePath());
+  options.languageFolder = QString::fromStdString(platform::ProgramFolder());
+  options.ports = desk::SystemPorts;
+  return desk::RunMainWindowLoop(options);
+}
