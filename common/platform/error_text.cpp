@@ -38,6 +38,7 @@ constexpr ErrorEntry kErrorTexts[] = {
     {kErrorNoMoreItems, "No more data is available."},
     {kErrorOperationAborted, "The I/O operation has been aborted because of either a thread exit or an application request."},
     {kErrorIoPending, "Overlapped I/O operation is in progress."},
+    {kErrorCanNotComplete, "Cannot complete this function."},
     {kErrorOldWinVersion, "The specified program requires a newer version of Windows."},
     {kErrorDeviceNotConnected, "The device is not connected."},
     {kErrorCancelled, "The operation was canceled by the user."},

@@ -38,6 +38,8 @@ inline constexpr ErrorCode kErrorWaitTimeout = 258;
 inline constexpr ErrorCode kErrorNoMoreItems = 259;
 inline constexpr ErrorCode kErrorOperationAborted = 995;
 inline constexpr ErrorCode kErrorIoPending = 997;
+// A device answered something the protocol does not expect.
+inline constexpr ErrorCode kErrorCanNotComplete = 1003;
 inline constexpr ErrorCode kErrorOldWinVersion = 1150;
 inline constexpr ErrorCode kErrorDeviceNotConnected = 1167;
 inline constexpr ErrorCode kErrorCancelled = 1223;
