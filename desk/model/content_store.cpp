@@ -13,15 +13,6 @@ namespace {
 // Module counts outside their range are taken as 0.
 int CountInRange(int count, int max) { return (count < 0 || count > max) ? 0 : count; }
 
-void CopyRecordData(const CCommandRecord& from, CCommandRecord& to) {
-    to.dirty = from.dirty;
-    to.loaded = from.loaded;
-    to.label = from.label;
-    to.valueA = from.valueA;
-    to.valueB = from.valueB;
-    to.conflict = from.conflict;
-}
-
 void SetEmptyCommand(CCommandRecord& record, bool loaded) {
     record.label.clear();
     record.valueA = 0;
@@ -42,7 +33,7 @@ CommandSnapshot Snapshot(const CCommandRecord& record) {
 }
 
 GroupSnapshot Snapshot(const CGroupRecord& group) {
-    return {group.dirty, group.countKnown, group.labelsSet, group.count};
+    return {group.dirty, group.countKnown, group.labelsSet, group.count, group.flags};
 }
 
 }  // namespace
@@ -227,6 +218,7 @@ bool CContentStore::ReadGrammarWords(CVoiceModule& module, int row) {
     std::vector<std::string> words;
     if (!module.ReadGrammarWords(row - kRowToWordSet, flags, count, words)) return false;
     group.count = std::min<int>(CountInRange(count, kMaxCommandsPerGroup), static_cast<int>(words.size()));
+    group.flags = flags;
     group.countKnown = true;
     group.dirty = true;
     for (int i = 0; i < group.count; ++i) {

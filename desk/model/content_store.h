@@ -51,6 +51,7 @@ struct CGroupRecord {
     bool countKnown = false;  // count read from the module or set locally
     bool labelsSet = false;   // labels set locally; the command reader skips the row
     int count = 0;
+    int flags = 0;  // grammar rows: the grammar's flags as the module reports them
     // Fixed size for the record's lifetime (never reallocated).
     std::vector<CCommandRecord> commands;
 };
@@ -71,6 +72,7 @@ struct GroupSnapshot {
     bool countKnown = false;
     bool labelsSet = false;
     int count = 0;
+    int flags = 0;
 };
 
 // Capabilities derived from the module's version ID at connection.

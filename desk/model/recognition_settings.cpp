@@ -1,5 +1,6 @@
 #include "desk/model/recognition_settings.h"
 
+#include "common/platform/profile_file.h"
 #include "desk/module/voice_module.h"
 
 namespace {
@@ -24,4 +25,27 @@ bool ApplyRecognitionSettings(CVoiceModule& module, RecognitionSettings settings
         if (!module.SetTrailingSilence(settings.trailingSilence)) return false;
     }
     return true;
+}
+
+namespace {
+constexpr const char* kSection = "Settings";
+}  // namespace
+
+RecognitionSettings LoadRecognitionSettings(const std::string& settingsFile) {
+    RecognitionSettings s;
+    s.knob = platform::GetProfileInt(settingsFile, kSection, "Knob", 2);
+    s.level = platform::GetProfileInt(settingsFile, kSection, "Level", 2);
+    s.micDistance = platform::GetProfileInt(settingsFile, kSection, "MicDist", 1);
+    s.trailingSilence = platform::GetProfileInt(settingsFile, kSection, "TrailSil", -1);
+    s.fastRecognition = platform::GetProfileInt(settingsFile, kSection, "FastSDV", -1);
+    s.Validate();
+    return s;
+}
+
+bool SaveRecognitionSettings(const std::string& settingsFile, const RecognitionSettings& settings) {
+    return platform::WriteProfileInt(settingsFile, kSection, "Knob", settings.knob) &&
+           platform::WriteProfileInt(settingsFile, kSection, "Level", settings.level) &&
+           platform::WriteProfileInt(settingsFile, kSection, "MicDist", settings.micDistance) &&
+           platform::WriteProfileInt(settingsFile, kSection, "TrailSil", settings.trailingSilence) &&
+           platform::WriteProfileInt(settingsFile, kSection, "FastSDV", settings.fastRecognition);
 }

@@ -1,6 +1,8 @@
 // The user's recognition settings and how they are applied to the module.
 #pragma once
 
+#include <string>
+
 class CVoiceModule;
 
 struct RecognitionSettings {
@@ -18,3 +20,9 @@ struct RecognitionSettings {
 // SetKnob, SetLevel, then by version ID: SetMicDistance (3+),
 // SetFastRecognition and SetTrailingSilence (12+); stops at the first no.
 bool ApplyRecognitionSettings(CVoiceModule& module, RecognitionSettings settings, int versionId);
+
+// The five settings from the settings file (section "Settings", keys "Knob",
+// "Level", "MicDist", "TrailSil", "FastSDV"), validated.
+RecognitionSettings LoadRecognitionSettings(const std::string& settingsFile);
+// Writes all five; false when the file could not be written (it stays intact).
+bool SaveRecognitionSettings(const std::string& settingsFile, const RecognitionSettings& settings);
