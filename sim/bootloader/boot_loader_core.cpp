@@ -78,6 +78,7 @@ void CBootLoaderCore::OnByte(std::uint8_t byte, std::uint32_t arrivalRate, IBoot
         case State::kProgramData: OnProgramByte(byte, out); break;
         case State::kSpeedConfirm:
             state_ = State::kCommand;
+            command_.clear();
             if (byte == 0x00) out.Reply(Bytes({kAck, kAck}));
             else Refuse(out);
             break;
