@@ -263,6 +263,7 @@ public:
         const int g = arguments_[0];
         if (!ValidGroup(g)) return ReplyError(line, kInvalidSetupCode);
         std::optional<SimOutcome> outcome = line.TakeOutcome(OutcomeTarget::kRecognition);
+        const bool scripted = outcome.has_value();
         if (!outcome) {
             const std::vector<SimCommand>& commands = Group(line, g).commands;
             auto trained = std::find_if(commands.begin(), commands.end(), [](const SimCommand& c) { return c.trainings > 0; });
@@ -272,7 +273,7 @@ public:
                 outcome = Outcome(OutcomeTarget::kRecognition, OutcomeKind::kCommand, static_cast<int>(trained - commands.begin()));
             }
         }
-        Listen(line, *outcome, [this](ISimLine& l, const SimOutcome& o) { AnswerRecognition(l, o, false); });
+        Listen(line, *outcome, [this](ISimLine& l, const SimOutcome& o) { AnswerRecognition(l, o, false); }, scripted);
     }
 
     void RecognizeWord(ISimLine& line) {
@@ -282,12 +283,13 @@ public:
                            (n >= kBuiltInWordSets && static_cast<std::size_t>(n - kBuiltInWordSets) < s.grammars.size());
         if (!known) return ReplyError(line, kInvalidSetupCode);
         std::optional<SimOutcome> outcome = line.TakeOutcome(OutcomeTarget::kWord);
+        const bool scripted = outcome.has_value();
         if (!outcome) {
             const bool empty = n >= kBuiltInWordSets && s.grammars[n - kBuiltInWordSets].words.empty();
             outcome = empty ? Outcome(OutcomeTarget::kWord, OutcomeKind::kTimeout)
                             : Outcome(OutcomeTarget::kWord, OutcomeKind::kWord, 0);
         }
-        Listen(line, *outcome, [this](ISimLine& l, const SimOutcome& o) { AnswerRecognition(l, o, true); });
+        Listen(line, *outcome, [this](ISimLine& l, const SimOutcome& o) { AnswerRecognition(l, o, true); }, scripted);
     }
 
     void Train(ISimLine& line) {
@@ -541,14 +543,17 @@ private:
     }
 
     // Listens until the outcome happens: a timeout at the end of the window,
-    // anything else when the (scripted or demo) speaker has spoken.
-    void Listen(ISimLine& line, const SimOutcome& outcome, std::function<void(ISimLine&, const SimOutcome&)> answer) {
+    // anything else when the (scripted or demo) speaker has spoken. When
+    // nobody is going to speak and the window has no limit, the module
+    // listens until it is interrupted.
+    void Listen(ISimLine& line, const SimOutcome& outcome, std::function<void(ISimLine&, const SimOutcome&)> answer,
+                bool scripted = true) {
         const std::optional<std::uint32_t> limit = ListenLimitMs(line);
         std::optional<std::uint32_t> at;
         if (outcome.kind == OutcomeKind::kTimeout) {
             at = outcome.afterMs ? outcome.afterMs : limit;
             // A scripted timeout must end even when the module listens without limit.
-            if (!at) at = kUnlimitedTimeoutMs;
+            if (!at && scripted) at = kUnlimitedTimeoutMs;
         } else {
             at = outcome.afterMs.value_or(limit ? std::min(kSpeechMs, *limit / 2) : kSpeechMs);
         }
