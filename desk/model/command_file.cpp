@@ -36,7 +36,7 @@ std::string Format(const char* format, int a) {
 
 // One line of the file as the reader sees it.
 struct FileLine {
-    enum Kind { kOther, kGroup, kCommand } kind = kOther;
+    enum Kind { kOther, kGroup, kCommand, kLabel } kind = kOther;
     int a = 0;  // group number or command index
     int b = 0;  // command count
     std::string digits;
@@ -65,6 +65,10 @@ FileLine ParseLine(const std::string& piece) {
         line.b = b;
     } else if (std::sscanf(piece.c_str(), "Command %d : %516s", &a, digits) == 2) {
         line.kind = FileLine::kCommand;
+        line.a = a;
+        line.digits = digits;
+    } else if (std::sscanf(piece.c_str(), "Label %d : %31s", &a, digits) == 2) {
+        line.kind = FileLine::kLabel;
         line.a = a;
         line.digits = digits;
     }
@@ -161,6 +165,10 @@ public:
     void WriteCommand(int index, const std::string& digits) {
         ok_ = std::fprintf(file_, "Command %d : %s\n", index, digits.c_str()) >= 0 && ok_;
     }
+    void WriteLabel(int index, const std::string& label) {
+        if (label.empty()) return;
+        ok_ = std::fprintf(file_, "Label %d : %s\n", index, label.c_str()) >= 0 && ok_;
+    }
     // Closes the file and renames it over the target; false (target kept)
     // when anything could not be written.
     bool Commit() {
@@ -234,6 +242,7 @@ bool ExportCommandFile(CContentStore& store, const std::string& path, CVoiceModu
                 break;
             }
             file.WriteCommand(index, digits);
+            file.WriteLabel(index, store.CommandStateHeld(group, index).label);
             range.Advance();
         }
     }
@@ -265,14 +274,33 @@ bool ResizeGroup(CContentStore& store, CVoiceModule& module, int group, int n) {
     return true;
 }
 
+// Writes one command's data, verifies it and reads the entry back. An
+// untrained command's data holds no template the module could verify, so it
+// is read back without verification (verifying it would fail and stop the
+// import of every file that lists an untrained command).
 bool ImportOneCommand(CContentStore& store, CVoiceModule& module, int group, int index, const std::string& digits) {
     store.ClearCommandHeld(group, index);
+    if (!module.ImportCommand(group, index, digits)) return Stop(module, kDataText);
+    store.ReadCommand(module, group, index);
+    CommandSnapshot entry = store.CommandStateHeld(group, index);
+    if (!entry.loaded) return Stop(module, kDataText);
+    if (entry.valueA <= 0) return true;
     std::int32_t outcome = 0;
     std::int32_t errorCode = 0;
-    if (!module.ImportCommand(group, index, digits) || !module.VerifyCommand(group, index, outcome, errorCode))
-        return Stop(module, kDataText);
+    if (!module.VerifyCommand(group, index, outcome, errorCode)) return Stop(module, kDataText);
+    // Verification may have found a conflict: the entry is read again.
+    store.ClearCommandHeld(group, index);
     store.ReadCommand(module, group, index);
     if (!store.CommandStateHeld(group, index).loaded) return Stop(module, kDataText);
+    return true;
+}
+
+// A "Label" line (written by our exports after each labelled command) gives
+// the command its label again when the module does not hold it.
+bool RestoreLabel(CContentStore& store, CVoiceModule& module, int group, int index, const std::string& label) {
+    if (index < 0 || index >= store.GroupStateHeld(group).count) return true;
+    if (store.CommandStateHeld(group, index).label == label) return true;
+    if (!store.Rename(module, group, index, label)) return Stop(module, kDataText);
     return true;
 }
 
@@ -300,6 +328,8 @@ bool ImportCommandFile(CContentStore& store, const std::string& path, CVoiceModu
         } else if (line.kind == FileLine::kCommand) {
             if (!ImportOneCommand(store, module, group, line.a, line.digits)) return false;
             range.Advance();
+        } else if (line.kind == FileLine::kLabel && group >= 0) {
+            if (!RestoreLabel(store, module, group, line.a, line.digits)) return false;
         }
     }
     return true;

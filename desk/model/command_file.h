@@ -4,6 +4,10 @@
 //   "Group %d : %d"          group 0..16 and its command count; its commands follow
 //   "Command %d : %s"        command index and 516 hexadecimal digits of data
 //   "Error at group %d command %d"   an export that failed there; the file ends
+//   "Label %d : %s"          the label of the command just listed (module form)
+// The "Label" lines are our addition: the data lines do not carry labels, so
+// an import into an empty module would lose them. Readers that do not know
+// them ignore them as foreign lines, so files stay exchangeable both ways.
 // Files are written with "\n"; the reader accepts any line end.
 //
 // Both procedures run on their worker threads with the main window disabled;
