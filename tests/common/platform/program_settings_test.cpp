@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/platform/profile_file.h"
@@ -145,6 +146,29 @@ TEST_F(ProgramSettingsTest, ConfigurationFileGivesBridgeAndTemplatePerBoard) {
     EXPECT_EQ(settings.GetBridge("MRC3024").size(), 259u);
     EXPECT_EQ(settings.GetTemplate("MRC3024"), "");
     EXPECT_EQ(settings.GetBridge("Unknown board"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The configuration file that ships: every section's keys read back within
+// their length limits, and every template has its four fields.
+TEST(ShippedConfigTest, EveryBoardSectionIsReadable) {
+    const std::string file = std::string(ORVANI_SOURCE_DIR) + "/data/Config.ini";
+    CProgramSettings settings(ORVANI_SOURCE_DIR "/orvanidesk", "");
+    ASSERT_EQ(settings.ConfigFilePath(), file);
+    auto sections = settings.ConfigSections();
+    ASSERT_FALSE(sections.empty());
+    for (const auto& section : sections) {
+        SCOPED_TRACE(section);
+        std::string spec = settings.GetTemplate(section);
+        ASSERT_FALSE(spec.empty());
+        EXPECT_EQ(std::count(spec.begin(), spec.end(), '|'), 3);
+        EXPECT_LT(spec.size(), 520u);
+    }
+    EXPECT_EQ(settings.GetBridge("Arduino"), "");
+    EXPECT_EQ(settings.GetBridge("MRC3024"), "OrvaniBridge-MRC3024.rbd");
 }
 
 }  // namespace
