@@ -132,6 +132,7 @@ void CQtUserInterface::HidePrompt() {
 void CQtUserInterface::ShowOwnPrompt(const QString& text, QWidget* owner) { ShowPromptHere(text, owner, false); }
 
 void CQtUserInterface::ShowPromptHere(const QString& text, QWidget* owner, bool block) {
+  promptHistory_ << text;
   if (!prompt_) {
     // A window of its own: a child of the disabled owner would be disabled with it.
     prompt_ = std::make_unique<CPromptDlg>(nullptr);

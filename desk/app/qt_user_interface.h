@@ -5,6 +5,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ class CQtUserInterface : public QObject, public IUserInterface {
   void ShowOwnPrompt(const QString& text, QWidget* owner);
   void HideOwnPrompt() { HidePromptHere(); }
 
+  // Every prompt text shown, in order (tests).
+  const QStringList& PromptHistory() const { return promptHistory_; }
   bool PromptVisible() const;
   QString PromptText() const;
   CPromptDlg* Prompt() const;
@@ -82,6 +85,7 @@ class CQtUserInterface : public QObject, public IUserInterface {
   bool ownerWasEnabled_ = true;
   bool promptCursor_ = false;
   int waitCursorDepth_ = 0;
+  QStringList promptHistory_;
   std::function<void(const QString&)> statusReceiver_;
   std::function<void(int, int, bool)> progressReceiver_;
 };

@@ -146,6 +146,7 @@ bool CDrumoProxy::ReceiveArguments(std::span<std::int32_t> values) {
         }
         if (!IsArgumentCharacter(byte)) {
             value = byte;  // hand back the character that ended the reply
+            platform::SetLastError(platform::kErrorCanNotComplete);
             complete = false;
             break;
         }
@@ -167,10 +168,9 @@ bool CDrumoProxy::EnterControlMode() { return BreakSequence(); }
 bool CDrumoProxy::LeaveControlMode() { return BreakSequence(); }
 
 bool CDrumoProxy::StoreLanguage(std::uint8_t language) {
-    // The direct link reports yes even when the file could not be written:
-    // the module itself already runs in the language.
-    platform::WriteProfileInt(settingsFile_, kLanguageSection, kLanguageKey, language);
-    return true;
+    // A settings file that cannot be written is reported (the module already
+    // runs in the language, but the choice would be lost at the next start).
+    return platform::WriteProfileInt(settingsFile_, kLanguageSection, kLanguageKey, language);
 }
 
 bool CDrumoProxy::LoadLanguage(std::uint8_t& language) {

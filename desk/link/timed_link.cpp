@@ -2,7 +2,6 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/last_error.h"
-#include "desk/link/link_errors.h"
 
 CTimedLink::CTimedLink(std::unique_ptr<CSerial> serial) : serial_(std::move(serial)) {}
 
@@ -45,7 +44,7 @@ bool CTimedLink::SendAndExpect(std::uint8_t byte, std::uint8_t expected) {
     std::uint8_t reply = 0;
     if (!SendAndReceive(byte, reply)) return false;
     if (reply != expected) {
-        platform::SetLastError(link_errors::kErrorUnexpectedAnswer);
+        platform::SetLastError(platform::kErrorCanNotComplete);
         return false;
     }
     return true;

@@ -69,7 +69,8 @@ public:
     // a byte that is not an argument character ended the pull, its raw value
     // (0..255) is stored in the place of the value being fetched, so callers
     // can tell an ending status character from silence (nothing arrived: the
-    // place is left as it was).
+    // place is left as it was). Such a byte leaves the last error 1003
+    // (kErrorCanNotComplete).
     virtual bool ReceiveArguments(std::span<std::int32_t> values) = 0;
     // Slot 13: tell the host that the PC opened (on) or closed (off) a prompt.
     virtual bool SignalPrompt(bool on) = 0;

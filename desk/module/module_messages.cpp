@@ -114,8 +114,10 @@ bool CVoiceModule::ReadSoundTable(std::string& label, std::int32_t& count) {
     if (reply != 'h') return exchange.FailUnexpected(reply);
     std::int32_t params[3] = {};  // count high piece, count low piece, label length
     if (!exchange.Fetch(params)) return exchange.Fail("Could not read params for sound table.\n", true, kIconError);
-    if (params[0] < 0 || params[1] < 0 || params[2] < 0)
+    if (params[0] < 0 || params[1] < 0 || params[2] < 0) {
+        platform::SetLastError(platform::kErrorInvalidParameter);
         return exchange.Fail("Read invalid params for sound table.\n", true, kIconError);
+    }
     count = (params[0] << kSoundTablePieceBits) + params[1];
     std::int32_t characters[32] = {};
     const std::span<std::int32_t> wanted(characters, static_cast<std::size_t>(params[2]));

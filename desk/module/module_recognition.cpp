@@ -40,7 +40,10 @@ constexpr const char* kTimeoutExpired = "Timeout expired.\n";
 bool CVoiceModule::FetchErrorCode(Exchange& exchange, std::int32_t& code) {
     std::int32_t nibbles[2] = {-1, -1};
     if (!exchange.Fetch(nibbles)) return false;
-    if (nibbles[0] < 0 || nibbles[0] > 15 || nibbles[1] < 0 || nibbles[1] > 15) return false;
+    if (nibbles[0] < 0 || nibbles[0] > 15 || nibbles[1] < 0 || nibbles[1] > 15) {
+        platform::SetLastError(platform::kErrorCanNotComplete);
+        return false;
+    }
     code = nibbles[0] * 16 + nibbles[1];
     return true;
 }

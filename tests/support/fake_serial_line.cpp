@@ -10,6 +10,7 @@ CFakeSerialLine::CFakeSerialLine() : startMs_(platform::NowMs()) {}
 CFakeSerialLine::~CFakeSerialLine() = default;
 
 CFakeSerialLine& CFakeSerialLine::Reply(std::string_view bytes, std::uint32_t delayMs) {
+    if (bytes.empty()) return *this;  // nothing the module would send
     std::lock_guard lock(mutex_);
     script_.push_back({StepKind::kReply, std::string(bytes), delayMs, 0});
     return *this;
@@ -90,6 +91,12 @@ int CFakeSerialLine::Purges() const {
 int CFakeSerialLine::Flushes() const {
     std::lock_guard lock(mutex_);
     return flushes_;
+}
+
+void CFakeSerialLine::ClearScript() {
+    std::lock_guard lock(mutex_);
+    script_.clear();
+    noise_.clear();
 }
 
 void CFakeSerialLine::ClearWrites() {
@@ -175,8 +182,10 @@ CFakeSerialLine::ErrorCode CFakeSerialLine::Write(const void* data, std::size_t 
     for (std::size_t i = 0; i < length; ++i) {
         const auto failing = failingWrites_.find(writeCount_++);
         if (failing != failingWrites_.end()) {
+            const ErrorCode code = failing->second;
+            failingWrites_.erase(failing);  // fails once
             if (written) *written = count;
-            return Done(failing->second);
+            return Done(code);
         }
         writes_.push_back({bytes[i], now});
         ++count;

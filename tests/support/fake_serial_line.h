@@ -44,7 +44,8 @@ public:
     CFakeSerialLine& ReadError(ErrorCode code);
     // Bytes already waiting in the input buffer (a Purge drops them).
     CFakeSerialLine& Noise(std::string_view bytes);
-    // The write with this index (0 = the first byte written) fails.
+    // The write with this index (0 = the first byte written since the line
+    // was built or ClearWrites) fails, once.
     CFakeSerialLine& FailWrite(std::size_t index, ErrorCode code = platform::kErrorGenFailure);
     // Open fails with this code.
     CFakeSerialLine& FailOpen(ErrorCode code);
@@ -66,6 +67,9 @@ public:
     int Handshake() const { return handshake_; }
     bool Opened() const { return open_; }
     const std::string& OpenedName() const { return openedName_; }
+    // Drops what is left of the script (the replies a timed-out exchange
+    // never read).
+    void ClearScript();
     // Forgets what was written (the script stays).
     void ClearWrites();
 
