@@ -378,6 +378,9 @@ CSerial::ErrorCode CSerial::WaitEvent(SerialOverlapped* overlapped, std::uint32_
         if ((errors & kLineErrorBreak) && (eventMask_ & kEventBreak)) eventBits_ |= kEventBreak;
         if ((errors & ~kLineErrorBreak) && (eventMask_ & kEventError)) eventBits_ |= kEventError;
         int available = 0;
+        // termios cannot look into the input queue for the event character,
+        // so received data wakes a wait for it too; the reader then finds
+        // out whether the character came.
         if (::ioctl(fd_, FIONREAD, &available) == 0 && available > 0) {
             if (eventMask_ & kEventRxChar) eventBits_ |= kEventRxChar;
             if (eventMask_ & kEventRxFlag) eventBits_ |= kEventRxFlag;
