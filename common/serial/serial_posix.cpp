@@ -273,7 +273,6 @@ CSerial::ErrorCode CSerial::Open(const std::string& name, std::uint32_t inQueue,
         return StoreError(platform::kErrorInvalidHandle);
     }
     (void)::ioctl(fd, TIOCEXCL);
-    path_ = path;
     ErrorCode result = AdoptPort(fd, overlapped, !skipDefaultConfig);
     path_ = path;
     return result;
