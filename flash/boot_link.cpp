@@ -35,6 +35,14 @@ bool BootLink::SendBytes(const std::uint8_t* data, std::size_t length) {
     return serial_->Flush() == 0;
 }
 
+bool BootLink::SendRequest(const std::vector<std::uint8_t>& bytes) {
+    if (!TakesBytewiseData(boardKind)) return SendBytes(bytes.data(), bytes.size());
+    for (std::uint8_t byte : bytes) {
+        if (!SendByte(byte)) return false;
+    }
+    return true;
+}
+
 bool BootLink::ReceiveByte(std::uint8_t& byte, std::uint32_t timeoutMs) {
     std::uint32_t count = 0;
     if (serial_->Read(&byte, 1, &count, nullptr, timeoutMs) != 0) return false;

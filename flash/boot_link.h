@@ -48,6 +48,11 @@ public:
     // Wire primitives; each answers yes/no, the reason in the thread's last error.
     bool SendByte(std::uint8_t byte);
     bool SendBytes(const std::uint8_t* data, std::size_t length);
+    // The bytes of one request. They go out in one write, which puts the same
+    // bytes on the wire as sending them one by one and spares a flush (on a
+    // USB adapter about a millisecond) per byte; boards that take their data
+    // one byte per write get them that way.
+    bool SendRequest(const std::vector<std::uint8_t>& bytes);
     bool ReceiveByte(std::uint8_t& byte) { return ReceiveByte(byte, replyTimeoutMs); }
     bool ReceiveByte(std::uint8_t& byte, std::uint32_t timeoutMs);
     // Reads exactly length bytes, each read allowed timeoutMs to make progress.

@@ -37,15 +37,6 @@ std::uint8_t AddressXor(std::uint32_t address) { return A0(address) ^ A1(address
 
 }  // namespace
 
-bool BootProtocol::SendAll(std::initializer_list<std::uint8_t> bytes) {
-    for (std::uint8_t byte : bytes) {
-        if (!link_.SendByte(byte)) return false;
-    }
-    return true;
-}
-
-bool BootProtocol::SendAddress(std::uint32_t address) { return SendAll({A0(address), A1(address), A2(address)}); }
-
 bool BootProtocol::Handshake() {
     platform::SleepMs(kHandshakeSettleMs);
     link_.Serial().Purge();
@@ -55,12 +46,13 @@ bool BootProtocol::Handshake() {
 
 bool BootProtocol::Identify(std::uint8_t& x, std::uint8_t& y) {
     std::uint8_t check = 0;
-    return link_.SendByte(kIdentify) && link_.ReceiveByte(x) && link_.ReceiveByte(y) && link_.ReceiveByte(check) &&
+    return link_.SendRequest({kIdentify}) && link_.ReceiveByte(x) && link_.ReceiveByte(y) && link_.ReceiveByte(check) &&
            check == (x ^ y) && link_.Expect(kAck);
 }
 
 bool BootProtocol::ReadBlock(std::uint32_t address, Block& block) {
-    if (!SendAll({kReadBlock, 0x00}) || !SendAddress(address) || !link_.Exchange(AddressXor(address), kAck)) {
+    if (!link_.SendRequest({kReadBlock, 0x00, A0(address), A1(address), A2(address), AddressXor(address)}) ||
+        !link_.Expect(kAck)) {
         return false;
     }
     std::uint8_t flag = 0;
@@ -82,42 +74,33 @@ bool BootProtocol::ReadBlock(std::uint32_t address, Block& block) {
 bool BootProtocol::ProgramBlock(std::uint32_t address, const std::uint8_t* data) {
     const bool uniform = std::all_of(data, data + kBlockSize, [&](std::uint8_t b) { return b == data[0]; });
     const std::uint8_t flag = uniform ? kUniformBlock : kFullBlock;
-    if (!link_.SendByte(kProgramBlock) || !link_.SendByte(flag) || !SendAddress(address) ||
-        !link_.Exchange(AddressXor(address) ^ flag, kAck)) {
+    if (!link_.SendRequest({kProgramBlock, flag, A0(address), A1(address), A2(address),
+                            static_cast<std::uint8_t>(AddressXor(address) ^ flag)}) ||
+        !link_.Expect(kAck)) {
         return false;
     }
+    // The data (one byte for a uniform block), then its xor.
+    std::vector<std::uint8_t> payload(data, data + (uniform ? 1 : kBlockSize));
     std::uint8_t sum = 0;
-    if (uniform) {
-        if (!link_.SendByte(data[0])) return false;
-        sum = data[0];
-    } else {
-        // Boards that relay through a slow bridge take their data one byte per write.
-        if (TakesBytewiseData(link_.boardKind)) {
-            for (std::size_t i = 0; i < kBlockSize; ++i) {
-                if (!link_.SendByte(data[i])) return false;
-            }
-        } else if (!link_.SendBytes(data, kBlockSize)) {
-            return false;
-        }
-        for (std::size_t i = 0; i < kBlockSize; ++i) sum ^= data[i];
-    }
-    return link_.SendByte(sum) && link_.Expect(kAck, kProgramDoneTimeoutMs);
+    for (std::uint8_t byte : payload) sum ^= byte;
+    payload.push_back(sum);
+    return link_.SendRequest(payload) && link_.Expect(kAck, kProgramDoneTimeoutMs);
 }
 
 bool BootProtocol::EraseSector(std::uint32_t address) {
-    return link_.SendByte(kEraseSector) && SendAddress(address) && link_.Exchange(AddressXor(address), kAck) &&
-           link_.Expect(kAck, kEraseDoneTimeoutMs);
+    return link_.SendRequest({kEraseSector, A0(address), A1(address), A2(address), AddressXor(address)}) &&
+           link_.Expect(kAck) && link_.Expect(kAck, kEraseDoneTimeoutMs);
 }
 
 bool BootProtocol::SetSpeed() {
-    return SendAll({kSetSpeed, 0x00}) && link_.Exchange(0x00, kAck) && link_.SetBaud(kHighBaud) &&
+    return link_.SendRequest({kSetSpeed, 0x00, 0x00}) && link_.Expect(kAck) && link_.SetBaud(kHighBaud) &&
            link_.Exchange(0x00, kAck) && link_.Expect(kAck);
 }
 
 bool BootProtocol::ReadFlashId(FlashId& id) {
     std::uint8_t high = 0;
     std::uint8_t low = 0;
-    if (!link_.SendByte(kFlashIdentifier) || !link_.ReceiveByte(id.configuration) || !link_.ReceiveByte(high) ||
+    if (!link_.SendRequest({kFlashIdentifier}) || !link_.ReceiveByte(id.configuration) || !link_.ReceiveByte(high) ||
         !link_.ReceiveByte(low) || !link_.Expect(kAck)) {
         return false;
     }
@@ -126,25 +109,27 @@ bool BootProtocol::ReadFlashId(FlashId& id) {
 }
 
 bool BootProtocol::ConfigureFlash(std::uint8_t value) {
-    return SendAll({kFlashConfiguration, value}) && link_.Exchange(value, kAck) && link_.Expect(kAck);
+    return link_.SendRequest({kFlashConfiguration, value, value}) && link_.Expect(kAck) && link_.Expect(kAck);
 }
 
 bool BootProtocol::WriteByte(std::uint32_t address, std::uint8_t value) {
-    return link_.SendByte(kWriteByte) && SendAddress(address) && link_.SendByte(value) &&
-           link_.Exchange(AddressXor(address) ^ value, kAck) && link_.Expect(kAck);
+    return link_.SendRequest({kWriteByte, A0(address), A1(address), A2(address), value,
+                              static_cast<std::uint8_t>(AddressXor(address) ^ value)}) &&
+           link_.Expect(kAck) && link_.Expect(kAck);
 }
 
 bool BootProtocol::ReadByte(std::uint32_t address, std::uint8_t& value) {
-    return link_.SendByte(kReadByte) && SendAddress(address) && link_.Exchange(AddressXor(address), kAck) &&
-           link_.ReceiveByte(value) && link_.Expect(kAck);
+    return link_.SendRequest({kReadByte, A0(address), A1(address), A2(address), AddressXor(address)}) &&
+           link_.Expect(kAck) && link_.ReceiveByte(value) && link_.Expect(kAck);
 }
 
 bool BootProtocol::WriteRegister(std::uint8_t reg, std::uint8_t value) {
-    return SendAll({kWriteRegister, reg, value}) && link_.Exchange(reg ^ value, kAck) && link_.Expect(kAck);
+    return link_.SendRequest({kWriteRegister, reg, value, static_cast<std::uint8_t>(reg ^ value)}) &&
+           link_.Expect(kAck) && link_.Expect(kAck);
 }
 
 bool BootProtocol::ReadRegister(std::uint8_t& value) {
-    return SendAll({kReadRegister, kRegisterReadMark}) && link_.Exchange(kRegisterReadMark, kAck) &&
+    return link_.SendRequest({kReadRegister, kRegisterReadMark, kRegisterReadMark}) && link_.Expect(kAck) &&
            link_.ReceiveByte(value) && link_.Expect(kAck);
 }
 

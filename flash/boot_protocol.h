@@ -45,9 +45,6 @@ public:
     bool ReadRegister(std::uint8_t& value);
 
 private:
-    bool SendAll(std::initializer_list<std::uint8_t> bytes);
-    bool SendAddress(std::uint32_t address);
-
     BootLink& link_;
 };
 
