@@ -171,6 +171,8 @@ struct CSimulator::Impl final : ISimLine {
     void PumpOutput(std::uint64_t now) {
         if (now < stallUntilUs || !port.IsOpen() || !clientConnected) return;
         while (!replies.empty() && replies.front().dueUs <= now) {
+            // An idle line starts sending when the reply is due, not when the loop noticed it.
+            if (options.lineRate && writing.empty()) lineFreeUs = std::max(lineFreeUs, replies.front().dueUs);
             writing += replies.front().bytes;
             replies.pop_front();
         }
@@ -185,7 +187,9 @@ struct CSimulator::Impl final : ISimLine {
             transcript.Record(now, Direction::kFromModule, std::string_view(writing).substr(0, n));
             bytesFromModule += static_cast<std::size_t>(n);
             writing.erase(0, static_cast<std::size_t>(n));
-            if (options.lineRate) lineFreeUs = std::max(lineFreeUs, now) + ByteCostUs();
+            // Paced from the line's own time, so a loop that woke late catches up
+            // and the average rate stays exact.
+            if (options.lineRate) lineFreeUs += ByteCostUs();
         }
     }
 
@@ -271,17 +275,23 @@ struct CSimulator::Impl final : ISimLine {
             nfds_t count = 1;
             bool watchMaster = port.IsOpen() && !hungUp;
             if (watchMaster) {
-                fds[1] = {port.MasterFd(), static_cast<short>(POLLIN | (writing.empty() ? 0 : POLLOUT)), 0};
+                // A paced line waits for its next byte's time, not for the master to be writable.
+                const bool mayWrite = !writing.empty() && !(options.lineRate && lineFreeUs > RealUs());
+                fds[1] = {port.MasterFd(), static_cast<short>(POLLIN | (mayWrite ? POLLOUT : 0)), 0};
                 count = 2;
             }
             now = RealUs();
             std::uint64_t wake = NextWakeUs(now);
-            int timeout = kMaxPollMs;
-            if (wake != kNever) timeout = static_cast<int>(std::min<std::uint64_t>((wake - now + 999) / 1000, kMaxPollMs));
-            if (port.IsOpen() && hungUp) timeout = std::min(timeout, kClosedPortPollMs);
+            // Microseconds: at 230400 baud a byte lasts 43 us, so a wait rounded up
+            // to whole milliseconds would stretch every exchange on a paced line.
+            std::uint64_t timeoutUs = static_cast<std::uint64_t>(kMaxPollMs) * 1000;
+            if (wake != kNever) timeoutUs = std::min(timeoutUs, wake - now);
+            if (port.IsOpen() && hungUp) timeoutUs = std::min<std::uint64_t>(timeoutUs, kClosedPortPollMs * 1000);
             lock.unlock();
 
-            int ready = ::poll(fds, count, timeout);
+            const timespec timeout{static_cast<time_t>(timeoutUs / 1000000),
+                                   static_cast<long>(timeoutUs % 1000000) * 1000};
+            int ready = ::ppoll(fds, count, &timeout, nullptr);
             if (ready <= 0) continue;
             if (fds[0].revents & POLLIN) {
                 std::uint64_t drained;
