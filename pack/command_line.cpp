@@ -25,6 +25,11 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
+// Editors may start a UTF-8 file with a byte-order mark; it is no part of the first token.
+void SkipByteOrderMark(std::string& line) {
+    if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+}
+
 bool IsDirectory(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -117,7 +122,8 @@ std::vector<std::string> ExpandResponseFiles(const std::vector<std::string>& arg
         if (!IsDirectory(path)) file.open(path, std::ios::binary);
         if (!file.is_open()) throw CPackError(kErrCannotOpenResponseFile, {path});
         std::string line;
-        while (std::getline(file, line)) {
+        for (bool first = true; std::getline(file, line); first = false) {
+            if (first) SkipByteOrderMark(line);
             for (std::string& token : SplitResponseLine(line)) expanded.push_back(std::move(token));
         }
     }

@@ -45,7 +45,9 @@ std::uint32_t ParseCInteger(std::string_view text);
 // unknown option or an option without its value.
 PackSettings ParseOptions(const std::vector<std::string>& arguments);
 
-// Wildcard match of one file name, "*" and "?" only, ignoring ASCII case.
+// Wildcard match of one file name, "*" and "?" only, ignoring ASCII case:
+// the vendor's tools name their outputs in Windows fashion (".H", ".MCO"),
+// and a pattern should find them as it did where names ignore case.
 bool MatchesWildcard(std::string_view name, std::string_view pattern);
 
 // Expands the FILES arguments: "\" becomes "/", wildcard patterns become the

@@ -149,7 +149,11 @@ void ReadHeaderInput(const std::string& path, CDataSource& source) {
 void ReadHeaderText(std::istream& text, const std::string& path, CDataSource& source) {
     CHeaderLineReader reader(path, source);
     std::string line;
-    while (std::getline(text, line)) reader.ReadLine(line);
+    for (bool first = true; std::getline(text, line); first = false) {
+        // A UTF-8 byte-order mark would hide the declaration on the first line.
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        reader.ReadLine(line);
+    }
 }
 
 void ReadInputs(const std::vector<std::string>& files, CDataSource& source) {

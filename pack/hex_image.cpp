@@ -79,6 +79,7 @@ public:
     CImageBuilder(const std::string& path, std::uint32_t data_address, std::uint32_t end_address)
         : path_(path),
           data_address_(data_address),
+          // An end below the data address leaves no room: every record in or above it is out of memory.
           area_end_(end_address >= data_address ? std::uint64_t{end_address} + 1 : data_address) {}
 
     void Add(const HexRecord& record) {

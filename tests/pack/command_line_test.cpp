@@ -22,7 +22,7 @@ int ErrorCodeOf(const std::function<void()>& action, Strings* arguments = nullpt
     return 0;
 }
 
-TEST(ResponseLineTest, SplitsTokensByTheQuotingRules) {
+TEST(PackResponseLineTest, SplitsTokensByTheQuotingRules) {
     const struct {
         const char* line;
         Strings tokens;
@@ -39,9 +39,9 @@ TEST(ResponseLineTest, SplitsTokensByTheQuotingRules) {
     for (const auto& c : cases) EXPECT_EQ(SplitResponseLine(c.line), c.tokens) << c.line;
 }
 
-TEST(ResponseFileTest, TokensReplaceTheArgumentAndAreNotExpandedAgain) {
+TEST(PackResponseFileTest, TokensReplaceTheArgumentAndAreNotExpandedAgain) {
     CTempFolder folder;
-    WriteText(folder / "list.rsp", "-o \"C:\\My Data\\out\"\r\n\n   \n-d 0x30000 -e 0xEFFFF\n@inner.rsp\n");
+    WriteText(folder / "list.rsp", "\xEF\xBB\xBF-o \"C:\\My Data\\out\"\r\n\n   \n-d 0x30000 -e 0xEFFFF\n@inner.rsp\n");
     const Strings expanded = ExpandResponseFiles({"first.h", "@" + (folder / "list.rsp"), "last.mco"});
     EXPECT_EQ(expanded, (Strings{"first.h", "-o", "C:\\My Data\\out", "-d", "0x30000", "-e", "0xEFFFF", "@inner.rsp",
                                  "last.mco"}));
@@ -52,7 +52,7 @@ TEST(ResponseFileTest, TokensReplaceTheArgumentAndAreNotExpandedAgain) {
     EXPECT_EQ(settings.end_address, 0xEFFFFu);
 }
 
-TEST(ResponseFileTest, MissingFileIsErrorFiveWithItsName) {
+TEST(PackResponseFileTest, MissingFileIsErrorFiveWithItsName) {
     CTempFolder folder;
     Strings arguments;
     const std::string missing = folder / "missing.rsp";
@@ -61,7 +61,7 @@ TEST(ResponseFileTest, MissingFileIsErrorFiveWithItsName) {
     EXPECT_EQ(ErrorCodeOf([&] { ExpandResponseFiles({"@" + folder.path()}); }), kErrCannotOpenResponseFile);
 }
 
-TEST(CIntegerTest, ReadsDecimalHexAndOctal) {
+TEST(PackCIntegerTest, ReadsDecimalHexAndOctal) {
     const struct {
         const char* text;
         std::uint32_t value;
@@ -73,7 +73,7 @@ TEST(CIntegerTest, ReadsDecimalHexAndOctal) {
     for (const auto& c : cases) EXPECT_EQ(ParseCInteger(c.text), c.value) << c.text;
 }
 
-TEST(OptionsTest, AcceptsAllThreeSpellingsInAnyOrder) {
+TEST(PackOptionsTest, AcceptsAllThreeSpellingsInAnyOrder) {
     const struct {
         Strings arguments;
         std::string prefix;
@@ -96,7 +96,7 @@ TEST(OptionsTest, AcceptsAllThreeSpellingsInAnyOrder) {
     EXPECT_EQ(PackSettings{}.OutputPrefix(), "userdata");
 }
 
-TEST(OptionsTest, UnknownOrIncompleteOptionIsErrorTwoWithItsText) {
+TEST(PackOptionsTest, UnknownOrIncompleteOptionIsErrorTwoWithItsText) {
     const struct {
         Strings arguments;
         std::string reported;
@@ -115,7 +115,7 @@ TEST(OptionsTest, UnknownOrIncompleteOptionIsErrorTwoWithItsText) {
     }
 }
 
-TEST(WildcardTest, MatchesStarAndQuestionMarkIgnoringCase) {
+TEST(PackWildcardTest, MatchesStarAndQuestionMarkIgnoringCase) {
     const struct {
         const char* name;
         const char* pattern;
@@ -128,7 +128,7 @@ TEST(WildcardTest, MatchesStarAndQuestionMarkIgnoringCase) {
     for (const auto& c : cases) EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
-TEST(FileExpansionTest, PatternsExpandSortedAndPlainNamesPassOn) {
+TEST(PackFileExpansionTest, PatternsExpandSortedAndPlainNamesPassOn) {
     CTempFolder folder;
     for (const char* name : {"b.h", "A.h", "c.H", "a2.mco", "notes.txt"}) WriteText(folder / name, "");
     std::filesystem::create_directory(folder / "sub.h");

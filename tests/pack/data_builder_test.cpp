@@ -42,7 +42,7 @@ struct RunResult {
     std::string err;
 };
 
-class DataBuilderTest : public ::testing::Test {
+class PackDataBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteText(dir_ / "demo.h", kDemoHeader);
@@ -102,7 +102,7 @@ std::optional<std::string> BytesByOutsideReader(const std::string& hex, std::uin
     return ReadText(out);
 }
 
-TEST_F(DataBuilderTest, FullRunBuildsTheImageOfTheLaidOutModels) {
+TEST_F(PackDataBuilderTest, FullRunBuildsTheImageOfTheLaidOutModels) {
     const std::string log = dir_ / "tools.log";
     CScopedEnv log_variable(kLogVariable, log);
     const RunResult result = Run(StandardArguments());
@@ -132,13 +132,13 @@ TEST_F(DataBuilderTest, FullRunBuildsTheImageOfTheLaidOutModels) {
     EXPECT_EQ(*read_back, laid_out);
 }
 
-TEST_F(DataBuilderTest, LowerCaseHexFromTheLinkerReadsTheSame) {
+TEST_F(PackDataBuilderTest, LowerCaseHexFromTheLinkerReadsTheSame) {
     CScopedEnv failure(kFailVariable, "link:lowercase");
     ASSERT_EQ(Run(StandardArguments()).code, 0);
     EXPECT_EQ(ReadText(dir_ / "out.bin"), ImageFromMap(ReadText(dir_ / "out.map"), 0x30000));
 }
 
-TEST_F(DataBuilderTest, WithoutPrefixTheOutputsAreUserdataInTheCurrentFolder) {
+TEST_F(PackDataBuilderTest, WithoutPrefixTheOutputsAreUserdataInTheCurrentFolder) {
     CScopedCurrentFolder here(dir_.path());
     ASSERT_EQ(Run({"demo.h", "*.mco"}).code, 0);
     for (const char* extension : {".mca", ".mco", ".res", ".map", ".hex", ".bin", ".h"})
@@ -148,7 +148,7 @@ TEST_F(DataBuilderTest, WithoutPrefixTheOutputsAreUserdataInTheCurrentFolder) {
     EXPECT_NE(ReadText(dir_ / "userdata.mca").find(".org 02C000h\n"), std::string::npos);
 }
 
-TEST_F(DataBuilderTest, EveryErrorHasItsMessageAndExitCode) {
+TEST_F(PackDataBuilderTest, EveryErrorHasItsMessageAndExitCode) {
     const std::string p = dir_ / "out";
     const std::string h = dir_ / "demo.h";
     const std::string m = dir_ / "demo.mco";
@@ -205,7 +205,7 @@ TEST_F(DataBuilderTest, EveryErrorHasItsMessageAndExitCode) {
     }
 }
 
-TEST_F(DataBuilderTest, NoVendorInstallationIsErrorOne) {
+TEST_F(PackDataBuilderTest, NoVendorInstallationIsErrorOne) {
     CScopedEnv no_variable(kVendorFolderVariable, std::nullopt);
     CScopedEnv prefix("WINEPREFIX", dir_ / "no-prefix");
     const RunResult result = Run({dir_ / "demo.h", dir_ / "demo.mco"});
@@ -213,7 +213,7 @@ TEST_F(DataBuilderTest, NoVendorInstallationIsErrorOne) {
     EXPECT_EQ(result.err, "Error: cannot find QuickSynthesis(TM) installation\n");
 }
 
-TEST_F(DataBuilderTest, AStaleOutputIsReportedAndKeptEvenWithTheNewestTimeStamp) {
+TEST_F(PackDataBuilderTest, AStaleOutputIsReportedAndKeptEvenWithTheNewestTimeStamp) {
     ASSERT_EQ(Run(StandardArguments()).code, 0);
     const std::string p = dir_ / "out";
     const std::string good_model = ReadText(p + ".mco");
@@ -233,7 +233,7 @@ TEST_F(DataBuilderTest, AStaleOutputIsReportedAndKeptEvenWithTheNewestTimeStamp)
     EXPECT_NE(ReadText(p + ".hex"), good_hex);  // the linker's image, left as it is
 }
 
-TEST(FreshnessTest, EqualTimeStampsCountAsFreshAtFullResolution) {
+TEST(PackFreshnessTest, EqualTimeStampsCountAsFreshAtFullResolution) {
     CTempFolder dir;
     const std::string a = dir / "a", b = dir / "b";
     WriteText(a, "a");
@@ -252,7 +252,7 @@ TEST(FreshnessTest, EqualTimeStampsCountAsFreshAtFullResolution) {
     EXPECT_FALSE(IsFresh(a, dir / "missing"));
 }
 
-TEST_F(DataBuilderTest, WindowsToolsRunThroughWine) {
+TEST_F(PackDataBuilderTest, WindowsToolsRunThroughWine) {
     // A vendor folder whose tools are Windows executables, and a "wine" that
     // logs its arguments and hands the tool's run to the stand-in.
     const std::string vendor = dir_ / "Vendor";
@@ -277,7 +277,7 @@ TEST_F(DataBuilderTest, WindowsToolsRunThroughWine) {
     EXPECT_EQ(ReadText(p + ".bin"), ImageFromMap(ReadText(p + ".map"), 0x30000));
 }
 
-TEST_F(DataBuilderTest, MissingWineLeavesTheOutputStale) {
+TEST_F(PackDataBuilderTest, MissingWineLeavesTheOutputStale) {
     const std::string vendor = dir_ / "Vendor";
     std::filesystem::create_directories(vendor + "/bin");
     WriteText(vendor + "/bin/mkmco.exe", "MZ");
@@ -288,7 +288,7 @@ TEST_F(DataBuilderTest, MissingWineLeavesTheOutputStale) {
     EXPECT_EQ(result.err, "Error: cannot update output file (" + (dir_ / "out.mco") + ")\n");
 }
 
-TEST_F(DataBuilderTest, ResponseFileAsTheDesktopWritesIt) {
+TEST_F(PackDataBuilderTest, ResponseFileAsTheDesktopWritesIt) {
     std::filesystem::create_directories(dir_ / "My Data");
     WriteText(dir_ / "list.rsp", "-o \"" + (dir_ / "My Data/out") + "\"\r\n-d 0x30000 -e 0xEFFFF\r\n\"" + (dir_ / "demo.h") +
                                      "\"\r\n\"" + (dir_ / "demo.mco") + "\"\r\n");

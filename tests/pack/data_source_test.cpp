@@ -23,7 +23,7 @@ CDataSource SourceOf(const std::string& header, const std::string& path = "demo.
     return source;
 }
 
-TEST(DataSourceTest, WorkedExampleCharacterForCharacter) {
+TEST(PackDataSourceTest, WorkedExampleCharacterForCharacter) {
     CDataSource source = SourceOf(
         "extern far cdata SNDTBL_demo;\n"
         "#define SND_Hello 0\n"
@@ -56,7 +56,7 @@ TEST(DataSourceTest, WorkedExampleCharacterForCharacter) {
     EXPECT_EQ(source.ModelList(), "-r \"demo.mco\"\n");
 }
 
-TEST(LabelTest, DigitsBecomeCaretLettersAndLongLabelsAreCut) {
+TEST(PackLabelTest, DigitsBecomeCaretLettersAndLongLabelsAreCut) {
     const std::string thirty(30, 'X');
     const std::string twenty_nine(29, 'X');
     const struct {
@@ -87,7 +87,7 @@ std::string Grammars(int count) {
     return header;
 }
 
-TEST(DataSourceTest, TwentyEightGrammarsFillTheDirectoryWithoutPadding) {
+TEST(PackDataSourceTest, TwentyEightGrammarsFillTheDirectoryWithoutPadding) {
     const CDataSource source = SourceOf(Grammars(28));
     const std::string text = source.AssemblySource(0x30000);
     EXPECT_NE(text.find("\t.dcw 0001Ch\n\n"), std::string::npos);
@@ -95,7 +95,7 @@ TEST(DataSourceTest, TwentyEightGrammarsFillTheDirectoryWithoutPadding) {
     EXPECT_EQ(text.find("\t.dcb 0FFh\n"), std::string::npos);
 }
 
-TEST(DataSourceTest, TwentySevenGrammarsGetOnePaddingLinePerTable) {
+TEST(PackDataSourceTest, TwentySevenGrammarsGetOnePaddingLinePerTable) {
     const std::string text = SourceOf(Grammars(27)).AssemblySource(0x30000);
     auto count = [&](const std::string& needle) {
         int n = 0;
@@ -106,7 +106,7 @@ TEST(DataSourceTest, TwentySevenGrammarsGetOnePaddingLinePerTable) {
     EXPECT_EQ(count("\t.dcb 0FFh\n"), 2);
 }
 
-TEST(DataSourceTest, TwentyNineGrammarsAreErrorTwelve) {
+TEST(PackDataSourceTest, TwentyNineGrammarsAreErrorTwelve) {
     const CDataSource source = SourceOf(Grammars(29));
     try {
         source.AssemblySource(0x30000);
@@ -117,7 +117,7 @@ TEST(DataSourceTest, TwentyNineGrammarsAreErrorTwelve) {
     }
 }
 
-TEST(DataSourceTest, EmptySectionsHaveTheirOwnForms) {
+TEST(PackDataSourceTest, EmptySectionsHaveTheirOwnForms) {
     const std::string no_grammar = SourceOf("extern far cdata SNDTBL_Snd;\n").AssemblySource(0x2C000);
     EXPECT_EQ(no_grammar,
               ".aseg SNDTABLE_DATA, const\n.org 02C000h\n\n"
@@ -129,7 +129,7 @@ TEST(DataSourceTest, EmptySectionsHaveTheirOwnForms) {
     EXPECT_EQ(no_sound.substr(0, expected_start.size()), expected_start);
 }
 
-TEST(DataSourceTest, WordsAreUpperCasedAndNumberedAcrossFiles) {
+TEST(PackDataSourceTest, WordsAreUpperCasedAndNumberedAcrossFiles) {
     CDataSource source;
     std::istringstream first("extern far cdata nn_comm_a;\nextern far cdata gsearch_comm_a;\n#define G_comm_a_hello (1)\n");
     ReadHeaderText(first, "first.h", source);

@@ -13,7 +13,7 @@ namespace {
 using pack_test::CTempFolder;
 using pack_test::WriteText;
 
-TEST(HeaderInputTest, MalformedLinesAreErrorTenNamingTheFile) {
+TEST(PackHeaderInputTest, MalformedLinesAreErrorTenNamingTheFile) {
     const char* cases[] = {
         "#define SND_Hello 0\n",                                                 // no sound table yet
         "extern far cdata gsearch_word_x;\n",                                    // neither comm_ nor trig_
@@ -35,10 +35,10 @@ TEST(HeaderInputTest, MalformedLinesAreErrorTenNamingTheFile) {
     }
 }
 
-TEST(HeaderInputTest, ReadsDeclarationsAndIgnoresOtherLines) {
+TEST(PackHeaderInputTest, ReadsDeclarationsAndIgnoresOtherLines) {
     CDataSource source;
     std::istringstream text(
-        "  extern far cdata SNDTBL_Snd ; \t\r\n"
+        "\xEF\xBB\xBF  extern far cdata SNDTBL_Snd ; \t\r\n"
         "\t#define SND_One 1  \r\n"
         "extern far cdata other_symbol;\n"
         "extern  far cdata nn_comm_z;\n"          // not the exact prefix: ignored
@@ -51,7 +51,7 @@ TEST(HeaderInputTest, ReadsDeclarationsAndIgnoresOtherLines) {
     EXPECT_EQ(source.HeaderText(), "\n// SoundTable: SNDTBL_Snd\n#define SND_One 1\n");
 }
 
-TEST(ReadInputsTest, ClassifiesInputsAndKeepsStatePerFile) {
+TEST(PackReadInputsTest, ClassifiesInputsAndKeepsStatePerFile) {
     CTempFolder folder;
     WriteText(folder / "Sounds.H", "extern far cdata SNDTBL_s;\nextern far cdata gsearch_comm_x;\n");
     WriteText(folder / "empty.h", "");
@@ -92,7 +92,7 @@ TEST(ReadInputsTest, ClassifiesInputsAndKeepsStatePerFile) {
     }
 }
 
-TEST(ReadInputsTest, DirectoryNamedLikeAHeaderCannotBeOpened) {
+TEST(PackReadInputsTest, DirectoryNamedLikeAHeaderCannotBeOpened) {
     CTempFolder folder;
     std::filesystem::create_directory(folder / "dir.h");
     CDataSource source;
@@ -104,7 +104,7 @@ TEST(ReadInputsTest, DirectoryNamedLikeAHeaderCannotBeOpened) {
     }
 }
 
-TEST(ReadInputsTest, MoreThanTwentyEightNetworksIsErrorTwelve) {
+TEST(PackReadInputsTest, MoreThanTwentyEightNetworksIsErrorTwelve) {
     CTempFolder folder;
     std::string header;
     for (int i = 0; i < 29; ++i) header += "extern far cdata nn_comm_" + std::to_string(i) + ";\n";

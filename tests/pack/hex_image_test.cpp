@@ -49,7 +49,7 @@ Bytes Read(const std::string& text) {
     return ReadHexImage(stream, "out.hex", kData, kEnd);
 }
 
-TEST(HexImageTest, CopiesRecordsIntoTheArea) {
+TEST(PackHexImageTest, CopiesRecordsIntoTheArea) {
     const Bytes ff4 = {0xFF, 0xFF, 0xFF, 0xFF};
     const struct {
         const char* what;
@@ -76,7 +76,7 @@ TEST(HexImageTest, CopiesRecordsIntoTheArea) {
     for (const auto& c : cases) EXPECT_EQ(Read(c.hex), c.image) << c.what;
 }
 
-TEST(HexImageTest, FaultsStopTheReadNamingTheFile) {
+TEST(PackHexImageTest, FaultsStopTheReadNamingTheFile) {
     const struct {
         const char* what;
         std::string hex;
@@ -105,7 +105,7 @@ TEST(HexImageTest, FaultsStopTheReadNamingTheFile) {
     }
 }
 
-TEST(HexImageTest, AnEndBeforeTheDataAddressLeavesNoRoom) {
+TEST(PackHexImageTest, AnEndBeforeTheDataAddressLeavesNoRoom) {
     std::istringstream below(Upper(2) + Record(0, 0, {1}));
     EXPECT_TRUE(ReadHexImage(below, "x.hex", kData, 0x100).empty());
     std::istringstream inside(Upper(3) + Record(0, 0, {1}));

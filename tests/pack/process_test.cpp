@@ -34,7 +34,7 @@ Captured Capture(const std::vector<std::string>& argv, ChildOptions options) {
     return {child.Wait(), output};
 }
 
-TEST(ChildProcessTest, RoutesOutputAndReportsTheExitCode) {
+TEST(PlatformChildProcessTest, RoutesOutputAndReportsTheExitCode) {
     const std::string script = "printf 'out \"quoted\" %s\\n' \"$1\"; printf 'err\\n' >&2; exit 3";
     ChildOptions both;
     both.output = ChildStream::kPipe;
@@ -60,7 +60,7 @@ TEST(ChildProcessTest, RoutesOutputAndReportsTheExitCode) {
     }
 }
 
-TEST(ChildProcessTest, StandardInputIsEmptyAndTheWorkingFolderIsSet) {
+TEST(PlatformChildProcessTest, StandardInputIsEmptyAndTheWorkingFolderIsSet) {
     CTempFolder folder;
     ChildOptions options;
     options.output = ChildStream::kPipe;
@@ -71,7 +71,7 @@ TEST(ChildProcessTest, StandardInputIsEmptyAndTheWorkingFolderIsSet) {
     EXPECT_EQ(ReadText(folder / "file"), "made\n");
 }
 
-TEST(ChildProcessTest, AProgramThatCannotStartIsReportedAtStart) {
+TEST(PlatformChildProcessTest, AProgramThatCannotStartIsReportedAtStart) {
     CChildProcess child;
     EXPECT_FALSE(child.Start({"no-such-program-here"}, {}));
     EXPECT_EQ(LastError(), kErrorFileNotFound);
@@ -86,7 +86,7 @@ TEST(ChildProcessTest, AProgramThatCannotStartIsReportedAtStart) {
     EXPECT_FALSE(child.Wait().has_value());
 }
 
-TEST(ChildProcessTest, FindsProgramsInPath) {
+TEST(PlatformChildProcessTest, FindsProgramsInPath) {
     EXPECT_NE(FindProgram("sh"), "");
     EXPECT_EQ(FindProgram("sh").back(), 'h');
     EXPECT_EQ(FindProgram("no-such-program-here"), "");
@@ -95,7 +95,7 @@ TEST(ChildProcessTest, FindsProgramsInPath) {
     EXPECT_EQ(FindProgram(""), "");
 }
 
-TEST(ChildProcessTest, TerminateEndsAChildThatAReaderThreadIsReading) {
+TEST(PlatformChildProcessTest, TerminateEndsAChildThatAReaderThreadIsReading) {
     CChildProcess child;
     ChildOptions options;
     options.output = ChildStream::kPipe;
@@ -111,7 +111,7 @@ TEST(ChildProcessTest, TerminateEndsAChildThatAReaderThreadIsReading) {
     EXPECT_EQ(child.TryWait(), kSignalExitBase + 9);
 }
 
-TEST(ChildProcessTest, AnObjectLeftWithARunningChildEndsIt) {
+TEST(PlatformChildProcessTest, AnObjectLeftWithARunningChildEndsIt) {
     pid_t pid;
     {
         CChildProcess child;

@@ -20,7 +20,7 @@ std::optional<std::string> FromRegistry(const std::string& text) {
     return FindVendorFolderInRegistry(stream);
 }
 
-TEST(VendorRegistryTest, FirstKeyWithAFolderWins) {
+TEST(PackVendorRegistryTest, FirstKeyWithAFolderWins) {
     const std::string fixture = ReadText(std::string(PACK_FIXTURE_DIR) + "/system.reg");
     ASSERT_FALSE(fixture.empty());
     // QS5 has an empty value, so QS4 (value name in another case, expandable string) wins over FC.
@@ -42,7 +42,7 @@ TEST(VendorRegistryTest, FirstKeyWithAFolderWins) {
     for (const auto& c : cases) EXPECT_EQ(FromRegistry(c.text), c.folder) << c.text;
 }
 
-TEST(VendorRegistryTest, WindowsPathsMapIntoThePrefix) {
+TEST(PackVendorRegistryTest, WindowsPathsMapIntoThePrefix) {
     CTempFolder prefix;
     std::filesystem::create_directories(prefix / "drive_c/Program Files/SENSORY/QuickSynthesis4/bin");
     const struct {
@@ -58,7 +58,7 @@ TEST(VendorRegistryTest, WindowsPathsMapIntoThePrefix) {
     for (const auto& c : cases) EXPECT_EQ(MapWindowsPath(c.windows, prefix.path()), c.mapped) << c.windows;
 }
 
-TEST(VendorFolderTest, VariableFirstThenTheWinePrefix) {
+TEST(PackVendorFolderTest, VariableFirstThenTheWinePrefix) {
     CTempFolder home;
     const std::string prefix = home / ".wine";
     std::filesystem::create_directories(prefix + "/drive_c/Program Files/Sensory/QuickSynthesis4");
