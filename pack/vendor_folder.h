@@ -9,11 +9,14 @@
 namespace pack {
 
 inline constexpr const char* kVendorFolderVariable = "KOLTAPACK_VENDOR_DIR";
-// Installation keys under HKEY_LOCAL_MACHINE, newest product first.
+// Installation keys under HKEY_LOCAL_MACHINE, newest product first. A 32-bit
+// installer in a 64-bit prefix writes its keys into the 32-bit view
+// (Wow6432Node), which is also what a 32-bit program reading the plain key
+// sees there, so that view is asked first for each product.
 inline constexpr const char* kVendorKeys[] = {
-    "SOFTWARE\\Sensory\\QS5",
-    "SOFTWARE\\Sensory\\QS4",
-    "SOFTWARE\\Sensory\\FC",
+    "SOFTWARE\\Wow6432Node\\Sensory\\QS5", "SOFTWARE\\Sensory\\QS5",
+    "SOFTWARE\\Wow6432Node\\Sensory\\QS4", "SOFTWARE\\Sensory\\QS4",
+    "SOFTWARE\\Wow6432Node\\Sensory\\FC",  "SOFTWARE\\Sensory\\FC",
 };
 inline constexpr const char* kVendorFolderValue = "folder";
 // The value is read into a 260-character buffer that also holds its terminator.

@@ -32,6 +32,10 @@ TEST(PackVendorRegistryTest, FirstKeyWithAFolderWins) {
         std::optional<std::string> folder;
     } cases[] = {
         {"[Software\\\\Sensory\\\\FC] 1\n\"folder\"=\"C:\\\\FC\"\n", "C:\\FC"},
+        // A 64-bit prefix keeps the 32-bit installer's keys in the 32-bit view.
+        {"[Software\\\\Sensory\\\\QS4]\n\"folder\"=\"N4\"\n[Software\\\\Wow6432Node\\\\Sensory\\\\QS4]\n\"folder\"=\"W4\"\n"
+         "[Software\\\\Wow6432Node\\\\Sensory\\\\FC]\n\"folder\"=\"W\"\n",
+         "W4"},
         {"[SOFTWARE\\\\SENSORY\\\\QS5]\r\n\"folder\"=\"D:\\\\Caf\\xe9 \\\"x\\\"\"\r\n", "D:\\Caf\xc3\xa9 \"x\""},
         {"[Software\\\\Sensory\\\\QS5]\n\"folder\"=dword:00000001\n[Software\\\\Sensory\\\\FC]\n\"folder\"=\"F\"\n", "F"},
         {"[Software\\\\Sensory\\\\QS5]\n\"folder\"=\"" + long_value + "\"\n", std::nullopt},
