@@ -27,8 +27,8 @@ void WriteOutput(const std::string& path, std::string_view content) {
 
 // Time stamps of some file systems advance only every few milliseconds, so
 // an output left from earlier can carry the very time stamp of the input
-// just written; it would then pass for the tool's fresh output even when the
-// tool wrote nothing. Such an output is dated just before its input, which
+// just written (or a later one, after a clock change); it would then pass
+// for the tool's fresh output even when the tool wrote nothing. Such an output is dated just before its input, which
 // keeps "equal time stamps are fresh" true for whatever the tool writes.
 void MarkStale(const std::string& output, const std::string& input) {
     struct stat output_info {};

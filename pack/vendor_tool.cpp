@@ -45,8 +45,10 @@ void RunVendorTool(const std::string& tool_path, const std::vector<std::string>&
     std::fflush(nullptr);
     platform::ChildOptions options;
     options.output = platform::ChildStream::kDiscard;
-    // One run: a tool that fails or cannot start (no wine, say) leaves its
-    // output stale, and the freshness check after the run reports it.
+    // One direct run. A second attempt only made sense where the first went
+    // through a command interpreter that might not start the tool; here a
+    // tool that fails or cannot start (no wine, say) leaves its output
+    // stale, and the freshness check after the run reports it.
     platform::RunChild(VendorToolCommand(tool_path, arguments), options);
 }
 
