@@ -40,7 +40,8 @@ class CChildProcess {
 public:
     CChildProcess() = default;
     // A child still running is killed and reaped, so no process outlives its
-    // owner unnoticed and no zombie is left behind.
+    // owner unnoticed and no zombie is left behind. A reader thread must have
+    // been joined before.
     ~CChildProcess();
     CChildProcess(const CChildProcess&) = delete;
     CChildProcess& operator=(const CChildProcess&) = delete;
@@ -54,7 +55,8 @@ public:
     // output (the child and every process it started closed the pipe), -1 on
     // an error (last error set). Without a pipe it answers 0.
     long ReadOutput(char* buffer, std::size_t size);
-    // Closes the parent's read end early (a reader that gives up).
+    // Closes the parent's read end early (a reader that gives up). Call it
+    // from the thread that reads, never while another thread is reading.
     void CloseOutput();
 
     // Waits for the end of the child and answers its exit code
