@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/platform/process.h"
+#include "pack/output_file.h"
 #include "pack/pack_error.h"
 #include "pack/vendor_folder.h"
 #include "pack/vendor_tool.h"
@@ -336,6 +337,22 @@ TEST(KoltapackProgramTest, AnErrorGoesToStandardErrorAndBecomesTheExitCode) {
         RunProgram({"notes.txt"}, platform::ChildStream::kDiscard, platform::ChildStream::kPipe);
     EXPECT_EQ(result.code, 8);
     EXPECT_EQ(result.output, "Error: unsupported input file type (notes.txt)\n");
+}
+
+TEST(PackOutputFileTest, ReplacesWholeOrLeavesTheOldFileAndNoLeftovers) {
+    CTempFolder dir;
+    const std::string file = dir / "out.h";
+    WriteText(file, "old content");
+    EXPECT_TRUE(ReplaceFile(file, "new"));
+    EXPECT_EQ(ReadText(file), "new");
+    std::filesystem::create_directory(dir / "in_the_way.bin");
+    WriteText(dir / "in_the_way.bin/keep", "x");
+    EXPECT_FALSE(ReplaceFile(dir / "in_the_way.bin", "data"));
+    EXPECT_FALSE(ReplaceFile(dir / "missing/out.h", "data"));
+    EXPECT_EQ(ReadText(dir / "in_the_way.bin/keep"), "x");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 2u);  // out.h and the folder: no temporary file left behind
 }
 
 TEST(PackErrorTest, CodesOutsideTheTableAreUnknown) {
