@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "pack/pack_error.h"
 #include "pack_test_support.h"
 
