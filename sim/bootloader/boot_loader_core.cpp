@@ -161,6 +161,7 @@ void CBootLoaderCore::Execute(CBootLoaderTarget& t, IBootReplies& out) {
             out.Reply(std::string(1, kAck));
             // The boot loader listens at the new rate once its answer is out.
             t.lineRate = kHighBaud;
+            ++t.speedSwitches;
             state_ = State::kSpeedConfirm;
             return;
         case kFlashIdentifier:

@@ -71,6 +71,7 @@ public:
     int uniformBlocks = 0;
     int fullBlocks = 0;
     std::vector<std::uint32_t> erasedSectors;
+    int speedSwitches = 0;                  // set-speed commands carried out
     std::uint32_t lineRate = kInitialBaud;  // the rate the boot loader listens at
 
     // The memory the byte commands reach.

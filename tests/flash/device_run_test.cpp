@@ -67,7 +67,7 @@ TEST_F(DeviceRunTest, NormalRunPrintsExactlyThisAndWritesTheImage) {
         EXPECT_EQ(t.uniformBlocks, 1) << "the 0x5A block travels as one byte";
         EXPECT_EQ(t.fullBlocks, 1) << "the 0xFF block is not programmed";
         EXPECT_EQ(t.erasedSectors, std::vector<std::uint32_t>{0});
-        EXPECT_EQ(t.lineRate, sim::kHighBaud);
+        EXPECT_EQ(t.speedSwitches, 1);
     });
 }
 
@@ -165,7 +165,7 @@ TEST_F(DeviceRunTest, NoFastKeepsTheOpeningRateAndDebugPutsEachLineOnItsOwn) {
     const LoaderRun run = RunFile(folder_.Write("small.hex", SmallImage()), {"-nofast", "-debug"});
     ASSERT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(run.out.find("Switch to high speed"), std::string::npos);
-    Target([](sim::CBootLoaderTarget& t) { EXPECT_EQ(t.lineRate, sim::kInitialBaud); });
+    Target([](sim::CBootLoaderTarget& t) { EXPECT_EQ(t.speedSwitches, 0); });
     EXPECT_NE(run.out.find("Found 1 sectors to be erased...\n\n\rErase sector 00000 : 100%\n"
                            "Found 2 blocks to be programmed...\n"
                            "\n\rProgram block 00000 : 50%\n\rProgram block 00200 : 100%\n" +
@@ -318,7 +318,7 @@ TEST_F(DeviceRunTest, MakersAdapterSwitchesToHighSpeedFromVersion0x11) {
         ASSERT_EQ(run.exit, 0) << run.err << TranscriptDump();
         EXPECT_EQ(run.out.find("Switch to high speed...\n") != std::string::npos, version == 0x11) << run.out;
         Target([&](sim::CBootLoaderTarget& t) {
-            EXPECT_EQ(t.lineRate, version == 0x11 ? sim::kHighBaud : sim::kInitialBaud);
+            EXPECT_EQ(t.speedSwitches, version == 0x11 ? 1 : 0);
         });
         std::string sent = simulator_->BytesToModule();
         for (int i = 0; i < 200 && sent.back() != '3'; ++i) {
@@ -352,8 +352,7 @@ TEST_F(DeviceRunTest, HostBoardIsTakenPastItsBootLoaderIntoTheBridge) {
     EXPECT_EQ(sent.substr(3, 4), "\xBB\xAA{}");
     EXPECT_EQ(sent.back(), '?') << "leaves the bridge";
     EXPECT_EQ(Flash()[0x210], 0x10);
-    Target([](sim::CBootLoaderTarget& t) { EXPECT_EQ(t.lineRate, sim::kInitialBaud); });
-    EXPECT_EQ(simulator_->LineRate(), 9600u);
+    Target([](sim::CBootLoaderTarget& t) { EXPECT_EQ(t.speedSwitches, 0); });
 }
 
 }  // namespace

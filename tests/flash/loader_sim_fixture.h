@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/platform/clock.h"
@@ -80,6 +81,7 @@ protected:
         run.exit = flash::RunLoader(args, environment);
         run.out = console.out;
         run.err = console.err;
+        WaitUntilClientLeft();
         return run;
     }
     // "-p <simulator> -c <hex>" and the extra options.
@@ -105,6 +107,14 @@ protected:
             text += hex;
         }
         return text;
+    }
+
+    // The next run finds the module as a fresh client would, once the
+    // simulator has seen this one close the port.
+    void WaitUntilClientLeft() {
+        for (int i = 0; i < 300 && simulator_->IsClientConnected(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
 
     std::vector<std::uint8_t> Flash() {
