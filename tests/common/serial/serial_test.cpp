@@ -235,6 +235,27 @@ TEST_F(SerialTest, LineSettingsReadBackAsWritten) {
     }
 }
 
+TEST_F(SerialTest, OpenAppliesTheDefaultConfigurationUnlessTheLoaderSkipsIt) {
+    {
+        CSerial first;
+        ASSERT_EQ(first.Open(pty.slave_path()), 0u);
+        ASSERT_EQ(first.Setup(115200), 0u);
+        // Line settings belong to the open port, not to the object.
+        ASSERT_EQ(first.Close(), 0u);
+        EXPECT_EQ(first.GetBaudRate(), -1);
+        CSerial loader(CSerial::Variant::kLoader);
+        ASSERT_EQ(loader.Open(pty.slave_path(), 0, 0, true, /*skipDefaultConfig=*/true), 0u);
+        EXPECT_EQ(loader.GetBaudRate(), 115200);
+    }
+    CSerial port;
+    ASSERT_EQ(port.Open(pty.slave_path()), 0u);
+    EXPECT_EQ(port.GetBaudRate(), 9600);
+    EXPECT_EQ(port.GetDataBits(), 8);
+    EXPECT_EQ(port.GetParity(), CSerial::kNoParity);
+    EXPECT_EQ(port.GetStopBits(), CSerial::kOneStopBit);
+    EXPECT_EQ(port.GetHandshake(), CSerial::kHandshakeOff);
+}
+
 TEST_F(SerialTest, LineControlOnAPseudoTerminalSucceedsAsNoOps) {
     CSerial port;
     ASSERT_EQ(port.Open(pty.slave_path()), 0u);
