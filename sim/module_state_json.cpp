@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace sim {
@@ -369,6 +370,11 @@ bool SaveModuleState(const std::string& path, const SimModuleState& state, std::
             if (error) *error = "cannot write " + temporary;
             return false;
         }
+    }
+    // On disk before it replaces the old file, so a crash leaves one of the two whole.
+    if (int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::error_code ignored;

@@ -366,7 +366,11 @@ bool CSimulator::Start(std::string* error) {
         s.personality = CreateSimPersonality(s.options.personality);
     }
     if (!s.personality) {
-        if (error) *error = "unknown personality \"" + s.options.personality + "\"";
+        if (error) {
+            *error = "unknown personality \"" + s.options.personality + "\" (known:";
+            for (const std::string& name : SimPersonalityNames()) *error += " " + name;
+            *error += ")";
+        }
         return false;
     }
     if (!s.options.logPath.empty() && !s.transcript.OpenLog(s.options.logPath)) {

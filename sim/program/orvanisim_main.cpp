@@ -243,6 +243,10 @@ public:
         pthread_sigmask(SIG_BLOCK, &signals, nullptr);
         signalFd_ = ::signalfd(-1, &signals, SFD_CLOEXEC);
         std::signal(SIGPIPE, SIG_IGN);
+        // Started in the background of an interactive shell, reading the
+        // terminal would stop the process; ignored, the read fails instead
+        // and control lines simply come from the socket.
+        std::signal(SIGTTIN, SIG_IGN);
 
         simulator_ = std::make_unique<sim::CSimulator>(args_.options, state);
         if (!simulator_->Start(&error)) {
