@@ -49,6 +49,11 @@ std::string Upper(std::string text) {
     return text;
 }
 
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
@@ -65,12 +70,17 @@ int KindOfHardwareId(const std::string& hardwareId) {
 int ClassifyPort(const std::string& portName, IPortDirectory& ports) {
     std::string name = portName;
     if (name.rfind("\\\\.\\", 0) == 0) name = name.substr(4);
-    for (const std::string& listed : ports.ListPorts()) {
-        if (!SamePort(listed, name)) continue;
-        const std::optional<std::string> id = ports.HardwareId(listed);
-        return id ? KindOfHardwareId(*id) : 0;
+    const std::vector<std::string> listed = ports.ListPorts();
+    // The port's own entry first; then one that leads to the same device
+    // (a virtual port's symlink, an adopted descriptor's target).
+    auto found = std::find_if(listed.begin(), listed.end(),
+                              [&](const std::string& port) { return Lower(PortPath(port)) == Lower(PortPath(name)); });
+    if (found == listed.end()) {
+        found = std::find_if(listed.begin(), listed.end(), [&](const std::string& port) { return SamePort(port, name); });
     }
-    return 0;
+    if (found == listed.end()) return 0;
+    const std::optional<std::string> id = ports.HardwareId(*found);
+    return id ? KindOfHardwareId(*id) : 0;
 }
 
 }  // namespace flash
