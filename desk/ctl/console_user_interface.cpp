@@ -12,11 +12,15 @@ std::string TrimLineEnds(std::string text) {
     return text;
 }
 
-// "\r\n" inside texts (prompts) prints as one line break.
+// "\r\n" inside texts (prompts) prints as one line break; a text ending in
+// a line break followed by the system's text shows one empty line between.
 std::string ConsoleText(const std::string& text) {
     std::string out;
-    for (char c : text)
-        if (c != '\r') out += c;
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n' && out.size() >= 2 && out.compare(out.size() - 2, 2, "\n\n") == 0) continue;
+        out += c;
+    }
     return TrimLineEnds(out);
 }
 

@@ -14,6 +14,8 @@
 #include "common/platform/profile_file.h"
 #include "common/platform/program_settings.h"
 #include "desk/ctl/ctl_commands.h"
+#include "desk/model/command_label.h"
+#include "desk/model/content_limits.h"
 
 namespace {
 
@@ -107,6 +109,13 @@ int main(int argc, char** argv) {
     request.command = app.get_subcommands().front()->get_name();
     if (request.command == "list" && app.get_subcommands().front()->count("GROUP") == 0) request.group = -1;
 
+    if (request.command == "rename") {
+        std::string typed = model::NormalizeTypedLabel(request.label);
+        if (typed.empty() || model::EncodedLabelLength(typed) > static_cast<std::size_t>(model::kMaxLabelChars)) {
+            std::cerr << "orvanictl: a label needs 1 to 31 module characters of A-Z, 0-9 and _ (a digit takes 2)\n";
+            return kExitUsage;
+        }
+    }
     if (request.command == "ports") return RunPorts(request, std::cout);
     const std::string settingsFile = platform::SettingsFilePath();
     const bool anySetting = request.knob || request.level || request.distance || request.silence || request.fast;

@@ -142,6 +142,7 @@ TEST_F(Orvanictl, InfoUsageErrorsAndEdits) {
     EXPECT_EQ(Ctl({"list", "17"}).code, 2);
     EXPECT_EQ(Ctl({"rename", "1"}).code, 2);
     EXPECT_EQ(Ctl({"reset", "everything"}).code, 2);
+    EXPECT_EQ(Ctl({"rename", "1", "0", "ABCDEFGHIJKLMNOPQRSTUVWXYZ12345"}).code, 2);  // 36 module characters
 
     CtlRun rename = Ctl({"rename", "3", "1", "room-9"});
     ASSERT_EQ(rename.code, 0) << rename.err;
