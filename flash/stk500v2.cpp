@@ -4,9 +4,13 @@ namespace flash::stk500v2 {
 
 std::vector<std::uint8_t> BuildMessage(std::uint8_t command, const std::vector<std::uint8_t>& body) {
     const std::size_t size = body.size() + 1;
-    std::vector<std::uint8_t> message = {kStart, kSequence, static_cast<std::uint8_t>(size >> 8),
-                                         static_cast<std::uint8_t>(size), kToken, command};
-    message.insert(message.end(), body.begin(), body.end());
+    std::vector<std::uint8_t> message;
+    message.reserve(size + 6);
+    for (std::uint8_t byte : {kStart, kSequence, static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size),
+                              kToken, command}) {
+        message.push_back(byte);
+    }
+    for (std::uint8_t byte : body) message.push_back(byte);
     std::uint8_t sum = 0;
     for (std::uint8_t byte : message) sum ^= byte;
     message.push_back(sum);
