@@ -12,6 +12,11 @@ function(orvani_add_test)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     ORVANI_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVANI_BIN_DIR="${ORVANI_BIN_DIR}")
+  # An empty LABELS value would swallow the next property name, so add it only when given.
+  set(test_properties TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND test_properties LABELS "${T_LABELS}")
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
+    PROPERTIES ${test_properties})
 endfunction()
