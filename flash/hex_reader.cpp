@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -103,7 +104,9 @@ HexReadResult ReadHexImage(const std::string& fileName, const HexReadSettings& s
                            ILoaderConsole& console) {
     HexReadResult result;
     std::ifstream file(fileName);
-    if (!file) {
+    // A folder opens like a file here but reads as nothing; it is no HEX file.
+    std::error_code ignored;
+    if (!file || std::filesystem::is_directory(fileName, ignored)) {
         result.code = kCannotOpenInputFile;
         return result;
     }

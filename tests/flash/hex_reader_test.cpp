@@ -56,6 +56,7 @@ TEST_F(HexReaderTest, MalformedLinesStopWithTheirCodeAndLineNumber) {
     }
     HexReadSettings settings;
     EXPECT_EQ(ReadHexImage(folder_.File("missing.hex"), settings, image_, console_).code, kCannotOpenInputFile);
+    EXPECT_EQ(ReadHexImage(folder_.File(""), settings, image_, console_).code, kCannotOpenInputFile) << "a folder";
 }
 
 TEST_F(HexReaderTest, FlashLimitIsTheLastAddressThatFits) {
