@@ -37,7 +37,7 @@ bool CVoiceModule::EnterControl() {
     exchange.Discard();
     if (!exchange.Proxy().EnterControlMode())
         return exchange.Fail("Could not enter control mode.\n", true, kIconError);
-    const auto delay = ReplyDelayFor(transports_.KindOf(current_));
+    const auto delay = ReplyDelayFor(transports_.KindOf(current_.load()));
     if (!delay) return exchange.Finish(true);
     // Re-enters the lock this exchange holds.
     return exchange.Finish(SetReplyDelay(*delay));
@@ -102,7 +102,7 @@ bool CVoiceModule::ResetMemory(std::int32_t what) {
 bool CVoiceModule::Interrupt() {
     // No lock and no discard: the operation being ended may hold the lock on
     // this very thread (lip-sync), or nobody does (token listening).
-    CVoiceProxy* proxy = current_;
+    CVoiceProxy* proxy = current_.load();
     if (proxy == nullptr) return false;
     std::uint8_t reply = 0;
     if (!proxy->SendCommand('b', {}) || !proxy->ReceiveReply(reply, kReplyWaitInterrupt)) return false;

@@ -88,7 +88,7 @@ MessageResult CVoiceModule::Report(std::string text, bool appendSystemText, std:
 }
 
 void CVoiceModule::ShowPrompt(std::optional<std::string> text, bool signal) {
-    if (signal && current_ != nullptr) current_->SignalPrompt(text.has_value());
+    if (CVoiceProxy* proxy = current_.load(); signal && proxy != nullptr) proxy->SignalPrompt(text.has_value());
     if (text) {
         {
             std::lock_guard lock(reportMutex_);
@@ -134,7 +134,8 @@ CVoiceModule::Exchange::~Exchange() {
 }
 
 CVoiceProxy& CVoiceModule::Exchange::Proxy() {
-    return module_.current_ != nullptr ? *module_.current_ : DisconnectedProxy();
+    CVoiceProxy* proxy = module_.current_.load();
+    return proxy != nullptr ? *proxy : DisconnectedProxy();
 }
 
 void CVoiceModule::Exchange::OpenPrompt(std::string text, bool signal) {

@@ -17,10 +17,10 @@
 // try_lock). Real-time lip-sync keeps the lock from StartLipsync until
 // StopLipsync, on the thread that runs the lip-sync.
 //
-// Message boxes are shown after the exchange released the lock (when the
-// caller holds it too, while the caller's hold lasts), so a front end that
-// serves the box on its own thread never waits behind a reader that waits
-// for the box.
+// Message boxes are shown after the exchange closed its prompt and released
+// the lock (when the caller holds the lock too, while the caller's hold
+// lasts), so a front end that serves the box on its own thread never waits
+// behind a reader that waits for the box.
 //
 // Argument values on the wire are -1..31 (one character each, see
 // voice_proxy.h). Wider numbers travel as 4-bit or 5-bit pieces as each
@@ -106,7 +106,7 @@ public:
     CTransportTable& Transports() { return transports_; }
     // None while disconnected. The connection flow sets it (under the lock)
     // to the transport that detected a device, and back to none.
-    CVoiceProxy* CurrentTransport() const { return current_; }
+    CVoiceProxy* CurrentTransport() const { return current_.load(); }
     void SetCurrentTransport(CVoiceProxy* proxy);
     IUserInterface& UserInterface() { return ui_; }
 
@@ -259,7 +259,8 @@ private:
     std::string messageText_;
     std::string captionText_;
     std::atomic<std::int32_t> recognitionTimeout_{kInitialRecognitionTimeout};
-    CVoiceProxy* current_ = nullptr;
+    // Atomic: Interrupt reads it without the lock.
+    std::atomic<CVoiceProxy*> current_{nullptr};
     CTransportTable transports_;
     bool promptOpen_ = false;
     // The thread that holds the lock for a running lip-sync, if any.
