@@ -80,14 +80,16 @@ int Info(CCtlSession& session, const CtlRequest& request, std::ostream& out) {
     return kExitSuccess;
 }
 
-int List(CCtlSession& session, const CtlRequest& request, std::ostream& out) {
+int List(CCtlSession& session, const CtlRequest& request, std::ostream& out, bool complete) {
     ModuleListing listing = CollectListing(session.Data().store, request.group);
     if (request.json) {
         out << ListingToJson(listing).dump(2) << "\n";
     } else {
         out << ListingToText(listing, request.group < 0);
     }
-    return kExitSuccess;
+    // What could be read is listed; a read that failed on the way (reported
+    // above) still makes the run a failure for scripts.
+    return complete ? kExitSuccess : kExitFailure;
 }
 
 // Runs one command-file worker to its end.
@@ -309,14 +311,15 @@ int ShowStoredSettings(const std::string& settingsFile, std::ostream& out) {
 
 int RunModuleCommand(CCtlSession& session, const CtlRequest& request, std::ostream& out) {
     if (!session.Connect(request.port)) return kExitFailure;
+    bool complete = true;
     if (NeedsFullRead(request.command)) {
         int first = (request.group >= 0 && request.group < kRowCount) ? request.group : 0;
-        session.ReadAll(first);
+        complete = session.ReadAll(first);
     }
     using Handler = std::function<int()>;
     const std::map<std::string, Handler> handlers = {
         {"info", [&] { return Info(session, request, out); }},
-        {"list", [&] { return List(session, request, out); }},
+        {"list", [&] { return List(session, request, out, complete); }},
         {"export", [&] { return Export(session, request); }},
         {"import", [&] { return Import(session, request); }},
         {"add", [&] { return Add(session, request, out); }},

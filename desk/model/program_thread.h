@@ -130,7 +130,8 @@ public:
         wake_.notify_all();
     }
 
-    // Ends the thread and waits for it. `pump` runs while waiting, so a worker
+    // Ends the thread and waits for it. Not from the worker's own thread (the
+    // completion callback runs there: queue the Stop instead). `pump` runs while waiting, so a worker
     // blocked on the front end's thread (a message box marshalled there) can
     // finish; the GUI passes a function that serves such calls.
     void Stop(const std::function<void()>& pump = {}) {
