@@ -79,6 +79,7 @@ int main() {
 
     std::vector<double> wallMs;
     std::vector<double> boundMs;
+    double repliesMs = 0;  // line time of the module's bytes in one export
     for (int run = 0; run < kRuns; ++run) {
         simulator.ClearTranscript();
         std::string digits;
@@ -92,6 +93,7 @@ int main() {
         const double bytes =
             static_cast<double>(simulator.BytesToModule().size() + simulator.BytesFromModule().size());
         wallMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        repliesMs = static_cast<double>(simulator.BytesFromModule().size()) * kBitsPerByte * 1000.0 / kBaud;
         boundMs.push_back(bytes * kBitsPerByte * 1000.0 / kBaud + kPrescribedPausesMs);
     }
     module.LeaveControl();
@@ -113,11 +115,18 @@ int main() {
                 sorted.back());
     const double ratio = median / bound;
     std::printf("ratio (median / bound): %.3f (target <= %.2f) %s\n", ratio, kTarget,
-                ratio <= kTarget ? "ok" : "ABOVE TARGET");
+                ratio < 1.0 ? "not meaningful, see note" : ratio <= kTarget ? "ok" : "ABOVE TARGET");
     if (ratio < 1.0) {
         // Nothing can beat the line: a figure below 1 means the simulated line
-        // let bytes through faster than 10 bit times each.
-        std::printf("note: below 1, the simulated line is faster than %g baud; the ratio is not meaningful\n", kBaud);
+        // let bytes through faster than 10 bit times each (a simulator that
+        // hands over each reply byte when it starts, not when it has arrived).
+        // Every exchange waits for its reply byte before the next pull, so
+        // such a line saves exactly the replies' line time; adding it back
+        // estimates the figure on a line paced both ways.
+        const double estimated = (median + repliesMs) / bound;
+        std::printf("note: below 1, the simulated line is faster than %g baud both ways\n", kBaud);
+        std::printf("estimated ratio with the module's %.1f ms of reply bytes paced too: %.3f (target <= %.2f) %s\n",
+                    repliesMs, estimated, kTarget, estimated <= kTarget ? "ok" : "ABOVE TARGET");
     }
     return 0;
 }
