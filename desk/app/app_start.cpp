@@ -30,6 +30,7 @@ int RunMainWindowLoop(const StartOptions& options) {
     int exitCode = kNormalExitCode;
     {
       CMainFrame frame(settings, languages, options.ports);
+      QObject::connect(&frame, &CMainFrame::Closed, [](int code) { QCoreApplication::exit(code); });
       frame.show();
       if (options.onShown) options.onShown(frame);
       exitCode = QCoreApplication::exec();

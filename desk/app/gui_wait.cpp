@@ -57,8 +57,9 @@ void RunOffGuiThread(QWidget* mainWindow, const std::function<void()>& work) {
     done = true;
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
-  // A quit posted before exec() started is still delivered, so no wake-up is lost.
-  while (!done) loop.exec();
+  // The helper's last act posts an event, which wakes this loop; events posted before the
+  // loop started are served too, so no wake-up is lost.
+  while (!done) loop.processEvents(QEventLoop::WaitForMoreEvents);
   helper.join();
   --gDepth;
   QCoreApplication::instance()->removeEventFilter(&blocker);

@@ -400,7 +400,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   idleTimer_.stop();
   if (paramsDlg_ != nullptr) paramsDlg_->hide();
   event->accept();
-  QCoreApplication::exit(exitCode_);
+  emit Closed(exitCode_);
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event) {

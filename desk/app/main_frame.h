@@ -102,6 +102,11 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   WordSetLabelTables WordSetLabels(int language) override;
   RecognitionSettings StoredRecognitionSettings() override;
 
+ signals:
+  // The window has closed: the message loop ends with this code (1, or 32868 + k to come
+  // back in interface language k).
+  void Closed(int exitCode);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

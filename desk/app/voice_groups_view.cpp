@@ -59,8 +59,10 @@ void CVoiceGroupsView::AddRow(int row, int image, const QString& index) {
 }
 
 void CVoiceGroupsView::Fill(CContentStore& store) {
-  const QSignalBlocker quiet(this);
-  clear();
+  {
+    const QSignalBlocker quiet(this);
+    clear();
+  }
   const ContentFeatures features = store.Features();
   for (int row = model::kTriggerRow; row <= model::kPasswordRow; ++row) {
     const int image = row == model::kTriggerRow    ? kImageTriggerRow
@@ -82,8 +84,10 @@ void CVoiceGroupsView::Fill(CContentStore& store) {
   resizeColumnToContents(kColumnDescription);
   // Every row shows its count again after a refill.
   for (int row = 0; row < topLevelItemCount(); ++row) topLevelItem(row)->setData(kColumnCommands, Qt::UserRole, -2);
-  setCurrentItem(topLevelItem(0));
   RefreshCounts(store);
+  // Selecting row 0 notifies the window like any selection change: the command list
+  // follows and the command reader is asked for the row.
+  setCurrentItem(topLevelItem(0));
 }
 
 void CVoiceGroupsView::RefreshCounts(CContentStore& store) {

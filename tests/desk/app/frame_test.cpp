@@ -1,0 +1,264 @@
+// The frame without a module: the command table, menus and toolbar built from it, the
+// enable rules as the window shows them, the label rules, the settings file, the
+// interface-language restart, and the dialogs' fixed texts.
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "desk/app/app_start.h"
+#include "desk/app/command_ids.h"
+#include "desk/app/command_table.h"
+#include "desk/app/label_validator.h"
+#include "desk/app/params_dlg.h"
+#include "desk/app/prompt_dlg.h"
+#include "desk/app/voice_command_view.h"
+#include "desk/app/voice_groups_view.h"
+#include "gui_test_support.h"
+
+namespace desk::test {
+namespace {
+
+TEST(DeskCommandTable, EveryMenuAndToolbarEntryIsInTheTableOnce) {
+  std::set<int> ids;
+  for (const CommandInfo& info : CommandTable()) EXPECT_TRUE(ids.insert(info.id).second) << info.id;
+  std::set<int> inMenus;
+  for (const MenuLayout& menu : MenuLayouts())
+    for (int id : menu.items)
+      if (id != kMenuSeparator) {
+        EXPECT_TRUE(ids.count(id)) << id;
+        EXPECT_TRUE(inMenus.insert(id).second) << id;
+      }
+  EXPECT_EQ(inMenus, ids);  // every command is reachable from a menu
+  for (int id : ToolbarLayout()) {
+    if (id == kMenuSeparator || id == kIdProgressSlot) continue;
+    EXPECT_TRUE(ids.count(id)) << id;
+  }
+  EXPECT_EQ(ToolbarLayout().back(), kIdProgressSlot);
+  // Language k ends the loop with the identifier minus 185.
+  EXPECT_EQ(kIdLanguageFirst + 2 - 185, kRestartExitCodeBase + 2);
+}
+
+TEST(DeskFrame, MenusToolbarStatusBarAndPanes) {
+  EnsureApplication();
+  QTemporaryDir folder;
+  CDeskSettings settings(folder.path() + "/Settings.ini");
+  CInterfaceLanguages languages;
+  CMainFrame frame(settings, languages, [] { return std::vector<std::string>{"ttyUSB0", "ttyUSB1"}; });
+  frame.show();
+  EXPECT_TRUE(frame.windowTitle().startsWith("Orvani Desk - v1.0."));
+  const QList<QAction*> menus = frame.menuBar()->actions();
+  ASSERT_EQ(menus.size(), 4);
+  EXPECT_EQ(menus[0]->text(), "&File");
+  EXPECT_EQ(menus[3]->text(), "&Help");
+  QAction* train = frame.Action(kIdTrainCommand);
+  EXPECT_EQ(train->text(), "&Train Command");
+  EXPECT_EQ(train->shortcut(), QKeySequence(Qt::Key_Return));
+  EXPECT_EQ(train->statusTip(), "Train recognition of the selected command or add more training");
+  EXPECT_EQ(train->toolTip(), "Train Command (ENTER)");
+  EXPECT_EQ(frame.Action(kIdRemoveCommand)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+  // The port box and the progress bar sit in their toolbar slots.
+  EXPECT_EQ(frame.PortCombo()->count(), 2);
+  EXPECT_EQ(frame.PortMenu()->actions().size(), 2);
+  EXPECT_TRUE(frame.PortMenu()->actions()[0]->isChecked());
+  EXPECT_EQ(frame.ToolBar()->widgetForAction(frame.ToolBar()->actions().last()), frame.ProgressBar());
+  EXPECT_EQ(frame.ToolBar()->widgetForAction(frame.ToolBar()->actions()[3]), frame.PortCombo());
+  EXPECT_EQ(frame.LeftCaption(), "Group List");
+  EXPECT_EQ(frame.GroupsView()->topLevelItem(17)->text(CVoiceGroupsView::kColumnIndex), "n/a");
+  EXPECT_EQ(frame.GroupsView()->topLevelItemCount(), 22);
+  // Nothing before identification under Set Language.
+  EXPECT_TRUE(frame.BuiltinLanguageMenu()->actions().isEmpty());
+
+  // Disconnected: only Connect, Port, Language (and Sonic Net's rule) are on; later parts off.
+  for (const CommandInfo& info : CommandTable()) {
+    const bool expected = info.id == kIdConnect || info.id == kIdPort || info.id == kIdLanguage ||
+                          info.id == kIdRecognitionSettings || info.id == kIdExit;
+    EXPECT_EQ(frame.Action(info.id)->isEnabled(), expected) << info.id;
+  }
+  // A disabled command does nothing, whatever key reached it.
+  frame.OnCommand(kIdTrainCommand);
+  frame.OnCommand(kIdResetAll);
+
+  // Choosing a port stores it.
+  frame.PortMenu()->actions()[1]->trigger();
+  EXPECT_EQ(settings.ComPort(), "ttyUSB1");
+  EXPECT_EQ(frame.PortCombo()->currentIndex(), 1);
+  // The connection pane gets half the width.
+  frame.resize(900, 500);
+  Pump(10);
+  EXPECT_EQ(frame.findChild<QLabel*>("ConnectionPane")->width(), 450);
+}
+
+TEST(DeskFrame, PlacementAndSplitterComeBack) {
+  EnsureApplication();
+  QTemporaryDir folder;
+  CDeskSettings settings(folder.path() + "/Settings.ini");
+  CInterfaceLanguages languages;
+  {
+    CMainFrame frame(settings, languages, [] { return std::vector<std::string>{}; });
+    frame.show();
+    frame.setGeometry(40, 50, 800, 420);
+    frame.Splitter()->setSizes({260, 540});
+    Pump(10);
+    frame.close();
+  }
+  EXPECT_EQ(settings.Value("MainWndPos", "*"), "40,50,840,470,1,0,0,0");
+  EXPECT_EQ(settings.SplitterPosition(), 260);
+  CMainFrame again(settings, languages, [] { return std::vector<std::string>{}; });
+  again.show();
+  Pump(10);
+  EXPECT_EQ(again.geometry(), QRect(40, 50, 800, 420));
+  EXPECT_EQ(again.Splitter()->sizes().first(), 260);
+  // A port that is no longer there gives way to the first port found.
+  settings.SaveComPort("/dev/ttyGone");
+  CMainFrame third(settings, languages, [] { return std::vector<std::string>{"ttyACM0"}; });
+  EXPECT_EQ(third.CurrentPort(), "ttyACM0");
+}
+
+TEST(DeskSettings, FileKeepsOtherKeysAndRejectsBadPlacement) {
+  QTemporaryDir folder;
+  const QString path = folder.path() + "/Settings.ini";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Other]\nKey=1\n[Settings]\nLangVR=3\nMainWndPos=1,2,3\n");
+  file.close();
+  CDeskSettings settings(path);
+  EXPECT_FALSE(settings.WindowPlacement().has_value());
+  EXPECT_EQ(settings.LanguageId(), 1033);
+  EXPECT_EQ(settings.ComPort(), "*");
+  settings.SaveLanguageId(1040);
+  settings.SaveRecognition({3, 1, 2, 20, 1});
+  EXPECT_EQ(settings.Value("LangVR", ""), "3");
+  EXPECT_EQ(settings.LanguageId(), 1040);
+  EXPECT_EQ(settings.Recognition(), (RecognitionValues{3, 1, 2, 20, 1}));
+  EXPECT_EQ(CDeskSettings(path).Value("Key", "missing"), "missing");  // other sections stay apart
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(file.readAll()).startsWith("[Other]\nKey=1\n[Settings]\n"));
+}
+
+TEST(DeskLabelEditor, TypedLabelsFollowTheModuleRules) {
+  EnsureApplication();
+  CLabelValidator validator;
+  struct Case {
+    QString typed;
+    QValidator::State state;
+    QString result;
+  };
+  const Case cases[] = {
+      {"my cmd-1", QValidator::Acceptable, "MY_CMD_1"},
+      {"a.b!c", QValidator::Acceptable, "ABC"},
+      {QString(31, 'A'), QValidator::Acceptable, QString(31, 'A')},
+      {QString(32, 'A'), QValidator::Invalid, ""},
+      {QString(15, '1'), QValidator::Acceptable, QString(15, '1')},  // 30 module characters
+      {QString(16, '1'), QValidator::Invalid, ""},                  // 32: refused
+  };
+  for (const Case& c : cases) {
+    QString text = c.typed;
+    int pos = static_cast<int>(text.size());
+    EXPECT_EQ(validator.validate(text, pos), c.state) << c.typed.toStdString();
+    if (c.state == QValidator::Acceptable) {
+      EXPECT_EQ(text, c.result);
+    }
+  }
+}
+
+TEST(DeskDialogs, RecognitionSettingsValuesAndRules) {
+  EnsureApplication();
+  QTemporaryDir folder;
+  CDeskSettings settings(folder.path() + "/Settings.ini");
+  CParamsDlg dialog(settings, nullptr);
+  // Missing keys: trailing silence used as 12 (400 ms), fast as 0.
+  EXPECT_EQ(dialog.Current(), (RecognitionValues{2, 2, 1, 12, 0}));
+  EXPECT_EQ(dialog.SilenceMsText()->text(), "(400 ms)");
+  dialog.SilenceSlider()->setValue(0);
+  EXPECT_EQ(dialog.SilenceMsText()->text(), "(100 ms)");
+  dialog.SilenceSlider()->setValue(31);
+  EXPECT_EQ(dialog.SilenceMsText()->text(), "(875 ms)");
+  EXPECT_TRUE(dialog.SaveButton()->isEnabled());
+  EXPECT_FALSE(dialog.ApplyButton()->isEnabled());  // not connected
+  // Distance and fast are available when not connected, or when the module supports them.
+  dialog.SetConnection(nullptr, true, 2);
+  EXPECT_FALSE(dialog.DistanceButton(0)->isEnabled());
+  EXPECT_FALSE(dialog.FastCheck()->isEnabled());
+  dialog.SetConnection(nullptr, false, -1);
+  EXPECT_TRUE(dialog.DistanceButton(0)->isEnabled());
+  dialog.Save();
+  EXPECT_EQ(settings.IntValue("TrailSil", -1), 31);
+  EXPECT_FALSE(dialog.SaveButton()->isEnabled());
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(ValidRecognitionValues({0, -1, 5, 40, 7}), (RecognitionValues{3, 2, 1, 12, 0}));
+  EXPECT_EQ(TrailingSilenceMs(12), 400);
+}
+
+TEST(DeskDialogs, PromptReplacesItsTextInPlace) {
+  EnsureApplication();
+  CQtUserInterface ui;
+  QWidget owner;
+  owner.resize(300, 200);
+  owner.show();
+  ui.SetMainWindow(&owner);
+  ui.ShowPrompt("Speak now...");
+  CPromptDlg* first = ui.Prompt();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_FALSE(owner.isEnabled());
+  ui.ShowPrompt("Exporting command 1 in group 2...\r\n(Please wait)");
+  EXPECT_EQ(ui.Prompt(), first);
+  EXPECT_EQ(ui.PromptText(), "Exporting command 1 in group 2...\n(Please wait)");
+  EXPECT_TRUE(first->windowFlags().testFlag(Qt::FramelessWindowHint));
+  ui.HidePrompt();
+  EXPECT_EQ(ui.Prompt(), nullptr);
+  EXPECT_TRUE(owner.isEnabled());
+}
+
+TEST(DeskInterfaceLanguage, RestartComesBackInTheChosenLanguage) {
+  EnsureApplication();
+  QTemporaryDir folder;
+  StartOptions options;
+  options.settingsPath = folder.path() + "/Settings.ini";
+  options.languageFolder = DESK_TEST_LANGUAGES;
+  options.ports = [] { return std::vector<std::string>{}; };
+  QStringList fileMenus;
+  QStringList languageMenus;
+  int shown = 0;
+  options.onShown = [&](CMainFrame& frame) {
+    ++shown;
+    QTimer::singleShot(0, &frame, [&, f = &frame] {
+      fileMenus << f->menuBar()->actions()[0]->text();
+      QStringList names;
+      for (QAction* action : f->InterfaceLanguageMenu()->actions())
+        names << action->text() + (action->isChecked() ? "*" : "");
+      languageMenus << names.join(",");
+      if (shown == 1) {
+        f->setGeometry(30, 40, 700, 400);
+        // German is the first file in name order (1031 before 1040).
+        f->OnCommand(kIdLanguageFirst + 0);
+      } else {
+        f->close();
+      }
+    });
+  };
+  const int exitCode = RunMainWindowLoop(options);
+  EXPECT_EQ(exitCode, kNormalExitCode);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(fileMenus, (QStringList{"&File", "&Datei"}));
+  EXPECT_EQ(languageMenus, (QStringList{"German,Italian", "German*,Italian"}));
+  EXPECT_EQ(CDeskSettings(options.settingsPath).LanguageId(), 1031);
+  EXPECT_EQ(CDeskSettings(options.settingsPath).Value("MainWndPos", "*"), "30,40,730,440,1,0,0,0");
+}
+
+}  // namespace
+}  // namespace desk::test
