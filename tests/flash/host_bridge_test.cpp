@@ -163,5 +163,19 @@ TEST_F(HostBridgeTest, MakersAdapterEntryAndLeaveFrameDtr) {
     EXPECT_TRUE(lines_[0].ScriptDone());
 }
 
+TEST_F(HostBridgeTest, PlainAdapterGetsA50MsRtsPulseAtOpening) {
+    auto link = MakeLink("USB\\VID_0403&PID_6001&REV_0600");
+    const std::uint64_t start = clock_.NowMs();
+    ASSERT_TRUE(OpenByName(*link, "ttyACM0"));
+    EXPECT_EQ(link->boardKind, 1);
+    EXPECT_EQ(lines_[0].OpenedName(), "ttyACM0");
+    EXPECT_EQ(lines_[0].BaudRate(), kOpenBaud);
+    EXPECT_EQ(lines_[0].Handshake(), CSerial::kHandshakeOff);
+    EXPECT_EQ(lines_[0].Escapes(), (std::vector<int>{CSerial::kSetRts, CSerial::kClearRts}));
+    EXPECT_EQ(clock_.NowMs() - start, 2 * kRtsPulseMs);
+    EXPECT_EQ(lines_[0].EventMask(), CSerial::kEventBreak);
+    EXPECT_EQ(lines_[0].ReadTimeoutMode(), CSerial::kReadBlocking);
+}
+
 }  // namespace
 }  // namespace flash
