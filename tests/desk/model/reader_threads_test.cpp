@@ -38,7 +38,11 @@ TEST(ReaderThreads, SelectionChangesDuringAPassGiveOneMorePassForTheNewest) {
 }
 
 TEST(ReaderThreads, StopDuringAPassEndsItAtTheNextCheck) {
-    SimSession session(DemoState());
+    // Every group in use: the pass asks 17 counts (50 ms pause each), far
+    // longer than the moment between its start and the Stop.
+    sim::SimModuleState state = EmptyState();
+    for (int g = 0; g < kCommandGroupCount; ++g) FillGroup(state, g, 1);
+    SimSession session(state);
     ASSERT_TRUE(session.Connect());
     CGroupReaderThread& reader = session.Workers().groupReader;
     reader.Start();
