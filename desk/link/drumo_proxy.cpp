@@ -50,15 +50,26 @@ CDrumoProxy::CDrumoProxy(std::unique_ptr<CSerial> serial, std::string settingsFi
 bool CDrumoProxy::OpenPort(const std::string& portName) {
     CSerial& serial = link_.Serial();
     if (serial.Open(portName, 0, 0, true) != platform::kErrorSuccess) return false;
+    if (!ConfigureLine()) {
+        // A port that cannot be set up is not left open behind the failure.
+        const platform::ErrorCode error = platform::LastError();
+        serial.Close();
+        platform::SetLastError(error);
+        return false;
+    }
+    platform::SleepMs(kOpenSettleMs);
+    serial.Purge();
+    return true;
+}
+
+bool CDrumoProxy::ConfigureLine() {
+    CSerial& serial = link_.Serial();
     if (serial.Setup(kBaudRate, 8, CSerial::kNoParity, CSerial::kOneStopBit) != platform::kErrorSuccess) return false;
     if (serial.SetHandshake(CSerial::kHandshakeOff) != platform::kErrorSuccess) return false;
     serial.Escape(CSerial::kSetRts);
     serial.Escape(CSerial::kSetDtr);
     if (serial.SetEventMask(CSerial::kEventBreak) != platform::kErrorSuccess) return false;
-    if (serial.SetReadTimeouts(CSerial::kReadBlocking) != platform::kErrorSuccess) return false;
-    platform::SleepMs(kOpenSettleMs);
-    serial.Purge();
-    return true;
+    return serial.SetReadTimeouts(CSerial::kReadBlocking) == platform::kErrorSuccess;
 }
 
 bool CDrumoProxy::ClosePort() { return link_.Serial().Close() == platform::kErrorSuccess; }

@@ -60,6 +60,8 @@ public:
     static int RevisionOf(std::uint8_t identification);
 
 private:
+    // 9600 8N1, no handshake, RTS and DTR raised, break events, blocking reads.
+    bool ConfigureLine();
     bool BreakSequence();
     // One step of identification, tried again once after a pause.
     static bool TryTwice(const std::function<bool()>& step);

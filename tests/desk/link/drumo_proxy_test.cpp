@@ -50,6 +50,24 @@ TEST_F(DrumoProxyTest, OpenPortFailureLeavesTheSerialError) {
     line->FailOpen(platform::kErrorAccessDenied);
     EXPECT_FALSE(proxy->OpenPort("ttyUSB0"));
     EXPECT_EQ(platform::LastError(), platform::kErrorAccessDenied);
+    EXPECT_FALSE(line->Opened());
+}
+
+// A line that opens but cannot be set up.
+class RefusingSetupLine : public CFakeSerialLine {
+public:
+    ErrorCode Setup(std::uint32_t, int, int, int) override { return StoreError(platform::kErrorInvalidParameter); }
+};
+
+TEST(DrumoProxySetupTest, APortThatCannotBeSetUpIsClosedAgain) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    auto fake = std::make_unique<RefusingSetupLine>();
+    RefusingSetupLine* line = fake.get();
+    CDrumoProxy proxy(std::move(fake), "/nonexistent/Settings.ini");
+    EXPECT_FALSE(proxy.OpenPort("ttyUSB0"));
+    EXPECT_EQ(platform::LastError(), platform::kErrorInvalidParameter);
+    EXPECT_FALSE(line->Opened());
 }
 
 struct PauseCase {
