@@ -63,6 +63,8 @@ TEST_F(DeviceRunTest, NormalRunPrintsExactlyThisAndWritesTheImage) {
     EXPECT_EQ(flash[0xFF], 0x5A);
     EXPECT_EQ(flash[0x100], 0xFF);
     EXPECT_EQ(flash[0x210], 0x10);
+    // The uniform block: command, F = 1, address 0, checksum, one data byte, its xor.
+    EXPECT_NE(simulator_->BytesToModule().find(std::string("\x05\x01\x00\x00\x00\x01\x5A\x5A", 8)), std::string::npos);
     Target([](sim::CBootLoaderTarget& t) {
         EXPECT_EQ(t.uniformBlocks, 1) << "the 0x5A block travels as one byte";
         EXPECT_EQ(t.fullBlocks, 1) << "the 0xFF block is not programmed";
