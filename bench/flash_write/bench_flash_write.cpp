@@ -124,12 +124,21 @@ int main() {
     }
 
     std::size_t bytes = 0;
-    const double boundS = LineLowerBoundS(simulator.Transcript(), bytes);
+    const std::vector<sim::SimTranscriptEntry> transcript = simulator.Transcript();
+    const double boundS = LineLowerBoundS(transcript, bytes);
     const double ratio = wallS / boundS;
+    // Each change of direction is one turnaround (the sender waits for the
+    // answer); what the run takes above the bound is spent there.
+    std::size_t turnarounds = 0;
+    for (std::size_t i = 1; i < transcript.size(); ++i) {
+        if (transcript[i].direction != transcript[i - 1].direction) ++turnarounds;
+    }
     std::printf("image: %u KB written and verified at 230400 baud (line-rate mode)\n", kImageBytes / 1024);
     std::printf("bytes exchanged: %zu\n", bytes);
     std::printf("line lower bound: %.3f s\n", boundS);
     std::printf("wall time: %.3f s (of which fixed loader pauses %.2f s)\n", wallS, kFixedPausesS);
+    std::printf("turnarounds: %zu, time above the bound per turnaround: %.0f us\n", turnarounds,
+                (wallS - boundS) * 1e6 / static_cast<double>(turnarounds ? turnarounds : 1));
     std::printf("ratio wall/bound: %.3f (target <= %.2f) %s\n", ratio, kTarget, ratio <= kTarget ? "OK" : "MISSED");
     return 0;
 }
