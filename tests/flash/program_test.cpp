@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <termios.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +104,24 @@ TEST_F(KoltaflashProgramSim, FindsTheAdapterThroughThePortList) {
     ASSERT_EQ(run.exit, 0) << run.err << TranscriptDump();
     EXPECT_EQ(run.out.find("Switch to high speed"), std::string::npos) << "adapter version 0x10";
     EXPECT_EQ(simulator_->BytesToModule().substr(0, 4), "12{}");
+    EXPECT_EQ(Flash()[0x1F], 0x12);
+}
+
+// The caller opens and sets up the line, the program inherits the descriptor.
+TEST_F(KoltaflashProgramSim, AdoptsAnInheritedDescriptor) {
+    StartSimulator({});
+    const int fd = ::open(simulator_->DevicePath().c_str(), O_RDWR | O_NOCTTY);  // inherited: no O_CLOEXEC
+    ASSERT_GE(fd, 0);
+    termios tio{};
+    ASSERT_EQ(tcgetattr(fd, &tio), 0);
+    cfmakeraw(&tio);
+    cfsetspeed(&tio, B115200);
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
+    const std::string hex = folder_.Write("small.hex", DataRecord(0x10, Bytes(16, 3)) + EndRecord());
+    const ProgramRun run = RunProgram({"-p", ":" + std::to_string(fd), "-c", hex});
+    ::close(fd);
+    ASSERT_EQ(run.exit, 0) << run.err << TranscriptDump();
+    EXPECT_EQ(run.out.rfind("Enter bootloader...\n", 0), 0u) << run.out;
     EXPECT_EQ(Flash()[0x1F], 0x12);
 }
 
