@@ -1,6 +1,8 @@
 #include "desk/app/main_frame.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtCore/QFileSystemWatcher>
 #include <QtCore/QThread>
 #include <QtCore/QTimerEvent>
 #include <QtGui/QActionGroup>
@@ -19,6 +21,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "common/platform/paths.h"
 #include "desk/app/command_ids.h"
 #include "desk/app/command_table.h"
 #include "desk/app/gui_wait.h"
@@ -121,6 +124,13 @@ CMainFrame::CMainFrame(CDeskSettings& settings, CInterfaceLanguages& languages, 
   // Before any connection the word sets show their English labels.
   data_->store.LoadWordSetLabels(WordSetLabels(0));
   RestorePlacement();
+
+  // Ports come and go (USB adapters, the simulator): the list is read again one second
+  // after the last change in /dev or in the virtual-ports folder.
+  portWatcher_ = new QFileSystemWatcher(this);
+  for (const QString& folder : {QStringLiteral("/dev"), QString::fromStdString(platform::VirtualPortsFolder())})
+    if (QFileInfo(folder).isDir()) portWatcher_->addPath(folder);
+  connect(portWatcher_, &QFileSystemWatcher::directoryChanged, this, [this] { OnPortsChanged(); });
 
   paramsDlg_ = new CParamsDlg(settings_, this);
   UpdateInterface();
@@ -409,6 +419,10 @@ void CMainFrame::timerEvent(QTimerEvent* event) {
   } else if (event->timerId() == portRefreshTimer_.timerId()) {
     portRefreshTimer_.stop();
     FillPorts();
+    // The folder may have been created after the window.
+    const QString virtualPorts = QString::fromStdString(platform::VirtualPortsFolder());
+    if (!portWatcher_->directories().contains(virtualPorts) && QFileInfo(virtualPorts).isDir())
+      portWatcher_->addPath(virtualPorts);
   } else if (event->timerId() == recordingTimer_.timerId()) {
     if (OffGuiWorkRunning()) return;  // the next tick polls
     bool finished = true;
@@ -670,9 +684,6 @@ void CMainFrame::OnConnectionChanged(const ConnectionState& state) {
   QMetaObject::invokeMethod(
       this, [this, state] {
         connection_ = state;
-        if (state.connected) {
-          data_->progress.Nudge(true);
-        }
         UpdateInterface();
         OnIdle();
         repaint();
@@ -714,7 +725,6 @@ void CMainFrame::Disconnect() {
   });
   connection_ = state;
   connection_.connected = false;
-  data_->progress.Nudge(false);
   if (recordingSlot_ >= 0 || recordingTimer_.isActive()) FinishRecording();
   groupsView_->setEnabled(true);
   commandView_->setEnabled(true);

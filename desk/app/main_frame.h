@@ -29,6 +29,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -132,6 +133,12 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   void OnLabelEditEnded(int index, const QString& text, bool accepted);
   void OnCommandDoubleClicked(int index);
   void OnPortsChanged();
+ public:
+  // Re-reads the port list now (what the one-second timer does after arrivals and removals).
+  void RefreshPortsNow() { FillPorts(); }
+  bool PortRefreshPending() const { return portRefreshTimer_.isActive(); }
+
+ private:
   void SelectPort(int index);
   void RunModule(const std::function<void()>& work);
   bool Confirm(const char* text);
@@ -203,6 +210,7 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   CVoiceCommandView* commandView_ = nullptr;
   CParamsDlg* paramsDlg_ = nullptr;
   QPointer<QWidget> focusedPane_;
+  QFileSystemWatcher* portWatcher_ = nullptr;
   QBasicTimer recordingTimer_;
   QBasicTimer portRefreshTimer_;
   QBasicTimer idleTimer_;

@@ -19,6 +19,7 @@
 
 #include <set>
 
+#include "common/platform/paths.h"
 #include "desk/app/app_start.h"
 #include "desk/app/command_ids.h"
 #include "desk/app/command_table.h"
@@ -126,6 +127,24 @@ TEST(DeskFrame, PlacementAndSplitterComeBack) {
   settings.SaveComPort("/dev/ttyGone");
   CMainFrame third(settings, languages, [] { return std::vector<std::string>{"ttyACM0"}; });
   EXPECT_EQ(third.CurrentPort(), "ttyACM0");
+}
+
+TEST(DeskFrame, PortArrivalRefreshesTheListASecondLater) {
+  EnsureApplication();
+  QTemporaryDir folder;
+  const QString ports = QString::fromStdString(platform::VirtualPortsFolder());
+  ASSERT_TRUE(platform::CreateFolders(ports.toStdString()));
+  CDeskSettings settings(folder.path() + "/Settings.ini");
+  CInterfaceLanguages languages;
+  CMainFrame frame(settings, languages, SystemPorts);
+  const int before = frame.PortCombo()->count();
+  ASSERT_TRUE(QFile::link("/dev/null", ports + "/test-arrival"));
+  ASSERT_TRUE(WaitUntil([&] { return frame.PortRefreshPending(); }, 5000));
+  EXPECT_EQ(frame.PortCombo()->count(), before);  // not yet: one second after the last change
+  ASSERT_TRUE(WaitUntil([&] { return frame.PortCombo()->count() == before + 1; }, 5000));
+  EXPECT_EQ(frame.PortCombo()->itemText(before), ports + "/test-arrival");
+  QFile::remove(ports + "/test-arrival");
+  ASSERT_TRUE(WaitUntil([&] { return frame.PortCombo()->count() == before; }, 5000));
 }
 
 TEST(DeskSettings, FileKeepsOtherKeysAndRejectsBadPlacement) {

@@ -28,6 +28,9 @@ void EnsureApplication() {
   // tests' settings away from the real ones.
   static QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  // And the virtual ports of other programs away from the window's port list.
+  static QTemporaryDir runtime;
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
   static int argc = 1;
   static char name[] = "desk_app_test";
   static char* argv[] = {name, nullptr};

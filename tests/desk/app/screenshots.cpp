@@ -1,0 +1,51 @@
+// desk_screenshots: renders the main window connected to the demo module and the training
+// and recognition settings dialogs into PNG files (offscreen), for the documentation.
+//   desk_screenshots OUTPUT_FOLDER
+#include <QtCore/QDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QSplitter>
+
+#include <cstdio>
+
+#include "desk/app/command_ids.h"
+#include "desk/app/params_dlg.h"
+#include "desk/app/training_dlg.h"
+#include "desk/app/voice_command_view.h"
+#include "desk/app/voice_groups_view.h"
+#include "gui_test_support.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: desk_screenshots OUTPUT_FOLDER\n");
+    return 2;
+  }
+  using namespace desk;
+  test::EnsureApplication();
+  const QString output = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(output);
+  test::CDeskFixture fixture;
+  CMainFrame& frame = fixture.Frame();
+  frame.resize(980, 560);
+  frame.Splitter()->setSizes({300, 680});
+  if (!fixture.ConnectAndRead() || !fixture.SelectGroup(1)) {
+    std::fprintf(stderr, "could not connect to the simulator\n");
+    return 1;
+  }
+  frame.CommandView()->SelectIndex(1);
+  frame.OnIdle();
+  test::Pump(100);
+  bool ok = frame.grab().save(output + "/main-window.png");
+
+  CTrainingDlg training(frame.Data(), frame.UserInterface(), 1, 3, QStringLiteral("TEMPERATURE"), 1, &frame);
+  training.show();
+  test::Pump(50);
+  ok &= training.grab().save(output + "/training-dialog.png");
+  training.hide();
+
+  frame.OnCommand(kIdRecognitionSettings);
+  test::Pump(50);
+  ok &= frame.ParamsDialog()->grab().save(output + "/recognition-settings.png");
+  frame.ParamsDialog()->hide();
+  std::printf("%s\n", ok ? "screenshots written" : "could not write the screenshots");
+  return ok ? 0 : 1;
+}
