@@ -1,0 +1,133 @@
+// bench_desk_gui: how responsive orvanidesk's window is.
+//  1. Time from the program's start to a shown main window (target: under 0.5 s).
+//  2. The longest time the GUI thread is blocked while the background readers read the
+//     demo module from the simulator at the line's own speed (target: under 50 ms),
+//     measured by a 1 ms heartbeat timer on the GUI thread.
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include <chrono>
+#include <cstdio>
+
+#include "desk/app/command_ids.h"
+#include "desk/app/desk_settings.h"
+#include "desk/app/interface_languages.h"
+#include "desk/app/main_frame.h"
+#include "sim/module_state_json.h"
+#include "sim/simulator.h"
+
+static void InitProgramResources() { Q_INIT_RESOURCE(orvanidesk); }
+
+namespace {
+
+constexpr double kShownTargetMs = 500.0;
+constexpr double kBlockTargetMs = 50.0;
+constexpr int kHeartbeatMs = 1;
+constexpr int kReadTimeoutMs = 300000;
+
+// Largest gap between heartbeat ticks, minus the tick interval.
+class CHeartbeat {
+ public:
+  CHeartbeat() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kHeartbeatMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.nsecsElapsed();
+      if (last_ >= 0) longestNs_ = std::max(longestNs_, now - last_);
+      last_ = now;
+    });
+  }
+  void Start() {
+    clock_.start();
+    last_ = -1;
+    longestNs_ = 0;
+    timer_.start();
+  }
+  void Stop() { timer_.stop(); }
+  double LongestBlockMs() const { return std::max(0.0, longestNs_ / 1e6 - kHeartbeatMs); }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = -1;
+  qint64 longestNs_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir folder;
+  // Settings and virtual ports of this run stay in a folder of its own.
+  qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
+  qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  InitProgramResources();
+
+  // The simulator at the line's own speed (9600 baud), with the demo module.
+  sim::SimOptions options;
+  options.portsFolder = (folder.path() + "/ports").toStdString();
+  options.lineRate = true;
+  sim::SimModuleState state = sim::DefaultModuleState();
+  std::string error;
+  if (!sim::LoadModuleState(std::string(ORVANI_SOURCE_DIR) + "/data/demo-module.json", state, &error)) {
+    std::fprintf(stderr, "bench_desk_gui: %s\n", error.c_str());
+    return 1;
+  }
+  sim::CSimulator simulator(options, state);
+  if (!simulator.Start(&error)) {
+    std::fprintf(stderr, "bench_desk_gui: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string port = simulator.PortPath();
+
+  desk::CDeskSettings settings(folder.path() + "/Settings.ini");
+  settings.SaveComPort(QString::fromStdString(port));
+  desk::CInterfaceLanguages languages;
+  QElapsedTimer windowClock;
+  windowClock.start();
+  const double beforeWindowMs = sinceStart.nsecsElapsed() / 1e6;
+  desk::CMainFrame frame(settings, languages, [port] { return std::vector<std::string>{port}; });
+  frame.show();
+  QCoreApplication::processEvents();
+  const double windowMs = windowClock.nsecsElapsed() / 1e6;
+  const double shownMs = beforeWindowMs + windowMs;
+  // The simulator's start is not part of the program's start-up.
+  std::printf("start to shown main window: %.1f ms (window creation %.1f ms; target < %.0f ms) %s\n",
+              windowMs + beforeWindowMs, windowMs, kShownTargetMs, shownMs < kShownTargetMs ? "OK" : "MISSED");
+
+  CHeartbeat heartbeat;
+  heartbeat.Start();
+  QElapsedTimer readClock;
+  frame.OnCommand(desk::kIdConnect);
+  if (!frame.Connected()) {
+    std::fprintf(stderr, "bench_desk_gui: could not connect to the simulator\n");
+    return 1;
+  }
+  // The connection itself ran on a helper thread; measure the read that follows it.
+  heartbeat.Start();
+  readClock.start();
+  while (!(frame.BusyCount() == 0 && frame.Data().store.ContentComplete())) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (readClock.elapsed() > kReadTimeoutMs) {
+      std::fprintf(stderr, "bench_desk_gui: the read did not finish\n");
+      return 1;
+    }
+  }
+  const double readMs = readClock.nsecsElapsed() / 1e6;
+  heartbeat.Stop();
+  const double blockMs = heartbeat.LongestBlockMs();
+  std::printf("longest GUI-thread block while the readers read the demo module: %.1f ms over a %.0f ms read "
+              "(target < %.0f ms) %s\n",
+              blockMs, readMs, kBlockTargetMs, blockMs < kBlockTargetMs ? "OK" : "MISSED");
+  frame.OnCommand(desk::kIdDisconnect);
+  frame.close();
+  simulator.Stop();
+  return 0;
+}
