@@ -223,7 +223,7 @@ struct CSimulator::Impl final : ISimLine {
         }
         NoteLocked("port registered as " + port.LinkPath());
         clientConnected = false;
-        hungUp = false;
+        hungUp = true;  // no client yet (see CVirtualPort::Open)
         lineFreeUs = inputFreeUs = 0;
     }
 
@@ -386,6 +386,8 @@ bool CSimulator::Start(std::string* error) {
         return false;
     }
     s.start = Clock::now();
+    s.hungUp = true;  // no client yet (see CVirtualPort::Open)
+    s.clientConnected = false;
     s.NoteLocked("port registered as " + s.port.LinkPath() + " (" + s.port.DevicePath() + ")");
     s.personality->OnAttach(s);
     s.ApplySwitch();

@@ -97,7 +97,7 @@ public:
     std::string DevicePath() const;
     // The rate the client last set on its side (tcgetattr on the master).
     std::uint32_t LineRate() const;
-    // True while a client has the port open.
+    // True while a client has the port open (seen within about 10 ms).
     bool IsClientConnected() const;
 
     // Outcomes: the next operations take them in order (see outcome.h).

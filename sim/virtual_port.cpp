@@ -70,6 +70,13 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
         ::tcsetattr(master_, TCSANOW, &tio);
     }
 
+    // Opening and closing the slave once puts the master into its hang-up
+    // state, so the simulator sees the first client arrive (the hang-up
+    // clears) just as it sees every later one.
+    int slaveFd = ::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slaveFd < 0) return fail(ErrnoText("open " + devicePath_));
+    ::close(slaveFd);
+
     name_ = name;
     linkPath_ = base + "/" + name;
     // Symlink under a temporary name, then rename over the final one, so a

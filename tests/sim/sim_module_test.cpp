@@ -345,9 +345,19 @@ TEST_F(SimModuleTest, BadInputNeverBlocksTheModule) {
     EXPECT_EQ(client_.Ask(std::string("p") + Arg(1) + "x"), 'x');
 }
 
+bool WaitForConnected(const sim::CSimulator& simulator, bool connected) {
+    for (int i = 0; i < 500 && simulator.IsClientConnected() != connected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return simulator.IsClientConnected() == connected;
+}
+
 TEST_F(SimModuleTest, AClientClosingMidExchangeLeavesTheModuleReady) {
     Start();
     const std::string port = simulator_->PortPath();
+    EXPECT_TRUE(WaitForConnected(*simulator_, true));
+    client_.Close();
+    EXPECT_TRUE(WaitForConnected(*simulator_, false));
+    ASSERT_TRUE(client_.Open(port));
     // Half-way through a 516-value read.
     EXPECT_EQ(client_.Ask(std::string("~") + Arg(23) + Arg(1) + Arg(0)), '~');
     EXPECT_EQ(client_.Pull(10).size(), 10u);
