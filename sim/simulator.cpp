@@ -7,7 +7,6 @@
 #include <deque>
 #include <mutex>
 #include <poll.h>
-#include <sstream>
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
@@ -33,23 +32,6 @@ constexpr std::uint64_t kBitsPerByte = 10;
 // asking for "now" cannot starve the line).
 constexpr int kMaxTimersPerTurn = 64;
 constexpr std::uint64_t kNever = ~std::uint64_t(0);
-
-std::vector<std::string> Words(std::string_view text) {
-    std::istringstream in{std::string(text)};
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
-
-std::optional<int> Int(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        int value = std::stoi(text, &used, 0);
-        if (used == text.size()) return value;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -496,81 +478,6 @@ bool CSimulator::Reappear(const std::string& name) {
     }
     impl_->Wake();
     return true;
-}
-
-std::string CSimulator::Control(std::string_view line) {
-    std::vector<std::string> words = Words(line);
-    if (words.empty() || words[0][0] == '#') return "ok";
-    std::string head = words[0];
-    std::transform(head.begin(), head.end(), head.begin(), ::tolower);
-    if (head == "next" || head.rfind("next:", 0) == 0) {
-        std::string error;
-        return Queue(line, &error) ? "ok" : "error: " + error;
-    }
-    if (head == "clear") {
-        ClearQueue();
-        return "ok";
-    }
-    if (head == "fault" && words.size() >= 2) {
-        SimFault fault;
-        const std::string& kind = words[1];
-        std::optional<int> number;
-        if (words.size() >= 3) number = Int(words[2]);
-        if (kind == "drop") {
-            fault.kind = SimFault::Kind::kDropReply;
-        } else if (kind == "garbage") {
-            fault.kind = SimFault::Kind::kGarbage;
-            fault.count = number.value_or(4);
-        } else if ((kind == "stall" || kind == "late") && number && *number >= 0) {
-            fault.kind = kind == "stall" ? SimFault::Kind::kStall : SimFault::Kind::kLate;
-            fault.ms = *number;
-        } else if (kind == "vanish") {
-            fault.kind = SimFault::Kind::kVanish;
-            fault.ms = -1;
-            for (std::size_t i = 2; i < words.size(); ++i) {
-                if (std::optional<int> ms = Int(words[i])) {
-                    fault.ms = *ms;
-                } else {
-                    fault.newName = words[i];
-                }
-            }
-        } else {
-            return "error: fault drop | garbage [N] | stall MS | late MS | vanish [MS] [NAME]";
-        }
-        InjectFault(fault);
-        return "ok";
-    }
-    if (head == "reappear") {
-        return Reappear(words.size() >= 2 ? words[1] : std::string()) ? "ok" : "error: the port could not come back";
-    }
-    if (head == "set" && words.size() >= 3) {
-        const std::string& what = words[1];
-        if (what == "id" && words[2].size() == 1 && words[2][0] >= 'A' && words[2][0] <= '`') {
-            ModifyState([&](SimModuleState& st) { st.idChar = words[2][0]; });
-            return "ok";
-        }
-        std::optional<int> value = Int(words[2]);
-        if (what == "memory" && value && *value >= 0 && *value <= 0xFF) {
-            ModifyState([&](SimModuleState& st) { st.memoryStatus = *value; });
-            return "ok";
-        }
-        if (what == "pin" && words.size() == 4 && value && *value >= 1 && *value <= kPinCount) {
-            std::optional<int> level = Int(words[3]);
-            if (!level || (*level != 0 && *level != 1)) return "error: set pin N 0|1";
-            ModifyState([&](SimModuleState& st) { st.pins[*value - 1].inputLevel = *level; });
-            return "ok";
-        }
-        return "error: set id CHAR | set memory CODE | set pin N 0|1";
-    }
-    if (head == "status") {
-        std::lock_guard lock(impl_->mutex);
-        std::ostringstream out;
-        out << "ok port=" << (impl_->port.IsOpen() ? impl_->port.LinkPath() : "(vanished)")
-            << " client=" << (impl_->clientConnected ? "yes" : "no") << " queued=" << impl_->outcomes.size()
-            << " id=" << impl_->state.idChar << " rate=" << impl_->port.BaudRate();
-        return out.str();
-    }
-    return "error: unknown command \"" + words[0] + "\" (see orvanisim --help)";
 }
 
 std::vector<SimTranscriptEntry> CSimulator::Transcript() const { return impl_->transcript.Entries(); }
