@@ -294,6 +294,10 @@ void CMainFrame::CreatePanes() {
   groupsView_->Fill(data_->store);
   groupsView_->setFocus();
   focusedPane_ = groupsView_;
+  // Activation gives the keyboard focus back to the pane that had it.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == groupsView_ || now == commandView_) focusedPane_ = now;
+  });
 }
 
 void CMainFrame::RestorePlacement() {
@@ -405,6 +409,13 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   closing_ = true;
   commandView_->CancelLabelEdit();
+  // A command file in progress runs to its end; its worker may still ask the user something,
+  // so it is waited for while this thread serves such requests.
+  if (exporter_.Started() || importer_.Started())
+    RunModule([this] {
+      exporter_.Stop();
+      importer_.Stop();
+    });
   Disconnect();
   SavePlacement();
   idleTimer_.stop();

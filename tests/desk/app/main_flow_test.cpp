@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "desk/app/command_ids.h"
+#include "desk/app/command_table.h"
 #include "desk/app/training_dlg.h"
 #include "desk/app/voice_command_view.h"
 #include "desk/app/voice_groups_view.h"
@@ -104,6 +105,20 @@ TEST(DeskMainWindow, ConnectReadsGroupsAndCommandsInTheBackground) {
   ASSERT_TRUE(fixture.SelectGroup(17));
   EXPECT_EQ(fixture.CommandText(0, Column::kColumnLabel), "SND_BEEP");
   EXPECT_EQ(fixture.CommandText(1, Column::kColumnLabel), "SND_DEMO_1");
+
+  // Whatever is selected, every command shows what the enable-rule table says of the
+  // window's interface state (commands of later parts of the program stay off).
+  for (const auto& [row, index] : {std::pair{1, 1}, {1, -1}, {18, 2}, {18, 0}, {17, 1}, {0, 0}, {16, 0}, {20, 0}}) {
+    ASSERT_TRUE(fixture.SelectGroup(row));
+    if (index >= 0) frame.CommandView()->SelectIndex(index);
+    else frame.CommandView()->clearSelection();
+    frame.UpdateInterface();
+    const InterfaceState state = frame.CurrentInterfaceState();
+    EXPECT_EQ(state.group, row);
+    for (const CommandInfo& info : CommandTable())
+      EXPECT_EQ(frame.Action(info.id)->isEnabled(), !info.notBuiltHere && CommandEnabled(state, info.id))
+          << "row " << row << " index " << index << " command " << info.id;
+  }
 
   frame.OnCommand(kIdDisconnect);
   EXPECT_FALSE(frame.Connected());
