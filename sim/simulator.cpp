@@ -106,7 +106,8 @@ struct CSimulator::Impl final : ISimLine {
     }
     std::uint64_t ByteCostUs() const {
         std::uint32_t baud = port.BaudRate();
-        return baud ? kBitsPerByte * 1000000 / baud : 0;
+        // Rounded up: a byte never takes less than its time on a real line.
+        return baud ? (kBitsPerByte * 1000000 + baud - 1) / baud : 0;
     }
 
     void NoteLocked(std::string_view text) { transcript.Note(RealUs(), text); }
