@@ -163,6 +163,20 @@ TEST(CommandFile, ABadDigitFailsThatCommand) {
     EXPECT_EQ(texts.back(), kDataFailed);
 }
 
+TEST(CommandFile, NoRoomStopsTheImportPartway) {
+    sim::SimModuleState state = EmptyState();
+    FillGroup(state, 1, 30);
+    SimSession session(state);
+    ASSERT_TRUE(session.ConnectAndRead());
+    const std::string path = session.Folder().File("full.vrcmd");
+    WriteFile(path, GroupLines(2, 3));
+    EXPECT_FALSE(ImportCommandFile(session.Store(), path, session.Module(), session.Data().progress));
+    EXPECT_EQ(session.Ui().LastMessage().text, "No more room for commands in group 2.\n\nImport may be incomplete!");
+    EXPECT_EQ(session.Store().CountOf(2), 2);
+    EXPECT_EQ(session.Store().TotalCommands(), 32);
+    EXPECT_EQ(session.Data().progress.OpenRanges(), 0u);
+}
+
 TEST(CommandFile, RefusedWhileBusyOrUnreadable) {
     SimSession session(DemoState());
     ASSERT_TRUE(session.ConnectAndRead());
