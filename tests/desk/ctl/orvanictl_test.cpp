@@ -117,8 +117,7 @@ TEST_F(Orvanictl, TrainingWithAQueuedConflictReportsIt) {
                              "anyway? [y/n]"),
               std::string::npos)
         << train.err;
-    const auto& command = simulator_->State().groups[1].commands[3];
-    EXPECT_EQ(command.trainings, 2);
+    EXPECT_EQ(simulator_->State().groups[1].commands[3].trainings, 2);
     CtlRun list = Ctl({"list", "1", "--json"});
     nlohmann::json group = nlohmann::json::parse(list.out).at("groups").at(0);
     EXPECT_EQ(group["commands"][3]["trained"], 2);
