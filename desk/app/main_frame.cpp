@@ -595,7 +595,15 @@ void CMainFrame::OnLabelEditStarted() { SetShortcutsActive(false); }
 
 void CMainFrame::OnLabelEditEnded(int index, const QString& text, bool accepted) {
   SetShortcutsActive(true);
+  // Renamed once the view has closed its editor: the exchange serves events meanwhile.
   const int group = commandView_->Row();
+  QMetaObject::invokeMethod(
+      this, [this, group, index, text, accepted] { FinishLabelEdit(group, index, text, accepted); },
+      Qt::QueuedConnection);
+}
+
+void CMainFrame::FinishLabelEdit(int group, int index, const QString& text, bool accepted) {
+  if (commandView_->Row() != group) return;  // the user moved on meanwhile
   if (accepted) {
     const std::string typed = model::NormalizeTypedLabel(text.toStdString());
     const std::string encoded = model::EncodeLabel(typed, model::kMaxLabelChars);

@@ -131,6 +131,7 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   void OnGroupRowSelected(int row);
   void OnLabelEditStarted();
   void OnLabelEditEnded(int index, const QString& text, bool accepted);
+  void FinishLabelEdit(int group, int index, const QString& text, bool accepted);
   void OnCommandDoubleClicked(int index);
   void OnPortsChanged();
  public:

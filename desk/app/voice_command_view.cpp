@@ -327,8 +327,9 @@ QWidget* CVoiceCommandView::LabelEditor() const {
 }
 
 void CVoiceCommandView::CancelLabelEdit() {
+  // Through the delegate, so the view closes the editor and the edit's end is reported.
   if (QWidget* editor = LabelEditor())
-    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    emit itemDelegateForColumn(kColumnLabel)->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 CLabelDelegate::CLabelDelegate(CVoiceCommandView* view) : QStyledItemDelegate(view), view_(view) {

@@ -140,6 +140,12 @@ TEST(DeskMainWindow, AddThenRenameThroughTheLabelEditor) {
   auto* editor = qobject_cast<QLineEdit*>(frame.CommandView()->LabelEditor());
   ASSERT_NE(editor, nullptr);
   // Accelerators are off while editing: Delete edits text, it does not erase training.
+  QTest::keyClicks(editor, "ab");
+  QTest::keyClick(editor, Qt::Key_Left);
+  QTest::keyClick(editor, Qt::Key_Delete);
+  EXPECT_EQ(editor->text(), "A");
+  EXPECT_TRUE(fixture.Answers().Shown().empty());
+  editor->clear();
   QTest::keyClicks(editor, "my cmd-1x");
   QTest::keyClick(editor, Qt::Key_Backspace);
   EXPECT_EQ(editor->text(), "MY_CMD_1");
@@ -189,6 +195,29 @@ TEST(DeskMainWindow, TrainBothPhasesWithAQueuedConflict) {
   EXPECT_EQ(frame.CommandView()->topLevelItemCount(), 3);
   EXPECT_EQ(GroupCount(frame, 1), "3");
   EXPECT_EQ(fixture.Simulator().State().groups[1].commands.size(), 3u);
+}
+
+TEST(DeskMainWindow, AcceleratorsReachTheirCommands) {
+  CDeskFixture fixture;
+  CMainFrame& frame = fixture.Frame();
+  ASSERT_TRUE(fixture.ConnectAndRead());
+  ASSERT_TRUE(fixture.SelectGroup(2));
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  frame.CommandView()->setFocus();
+  frame.CommandView()->SelectIndex(0);
+  fixture.Answers().Queue(kResultNo);
+  QTest::keyClick(frame.CommandView(), Qt::Key_Delete);  // Erase Training, refused
+  EXPECT_TRUE(fixture.Answers().AnyTextContains("This operation will erase training data"));
+  fixture.Answers().Queue(kResultNo);
+  QTest::keyClick(frame.CommandView(), Qt::Key_Delete, Qt::ShiftModifier);  // Remove Command, refused
+  EXPECT_TRUE(fixture.Answers().AnyTextContains("This operation will remove the selected command."));
+  QTest::keyClick(frame.CommandView(), Qt::Key_Space, Qt::ShiftModifier);  // Rename Command
+  EXPECT_TRUE(frame.Editing());
+  frame.CommandView()->CancelLabelEdit();
+  EXPECT_FALSE(frame.Editing());
+  EXPECT_EQ(fixture.Simulator().State().groups[2].commands.size(), 5u);
+  EXPECT_EQ(fixture.Simulator().State().groups[2].commands[0].trainings, 2);
 }
 
 TEST(DeskMainWindow, TrainingConflictRefusedErasesIt) {
