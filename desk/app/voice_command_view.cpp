@@ -129,7 +129,6 @@ void CVoiceCommandView::Fill(CContentStore& store, bool full) {
   const int count = group.count;
   const bool triggerRow = row_ == model::kTriggerRow;
   const int listRows = count + (triggerRow ? 1 : 0);
-  if (row_ == model::kSoundTableRow && !full) return;
   const bool triggerMoved = triggerRow && topLevelItemCount() < listRows;
   for (int c = 0; c < count; ++c) {
     QTreeWidgetItem* item = topLevelItem(c);
@@ -145,8 +144,10 @@ void CVoiceCommandView::Fill(CContentStore& store, bool full) {
     if (isNew || full || triggerMoved) item->setText(kColumnIndex, QString::number(c));
     if (row_ == model::kMessageRow)
       FillMessageRow(store, item, c, full || isNew);
-    else if (row_ == model::kSoundTableRow)
-      FillSentenceRow(store, item, c);
+    else if (row_ == model::kSoundTableRow) {
+      // Sentence names change only with a new table: rows are written when they appear.
+      if (full || isNew) FillSentenceRow(store, item, c);
+    }
     else
       FillCommandRow(store, item, c, full || isNew);
   }
