@@ -165,10 +165,14 @@ struct CSimulator::Impl final : ISimLine {
                 if (lineFreeUs > now) return;
                 chunk = 1;
             }
+            // Recorded before the write: a test that has received a byte finds it
+            // in the transcript already.
+            transcript.Record(now, Direction::kFromModule, std::string_view(writing).substr(0, chunk), false);
             ssize_t n = ::write(port.MasterFd(), writing.data(), chunk);
-            if (n <= 0) return;  // EAGAIN (client not reading) or EIO: try again later
-            transcript.Record(now, Direction::kFromModule, std::string_view(writing).substr(0, n));
-            bytesFromModule += static_cast<std::size_t>(n);
+            const std::size_t written = n > 0 ? static_cast<std::size_t>(n) : 0;
+            if (written < chunk) transcript.Retract(Direction::kFromModule, chunk - written);
+            if (written == 0) return;  // EAGAIN (client not reading) or EIO: try again later
+            transcript.Log(now, Direction::kFromModule, std::string_view(writing).substr(0, written));
             writing.erase(0, static_cast<std::size_t>(n));
             // Paced from the line's own time, so a loop that woke late catches up
             // and the average rate stays exact.
@@ -320,7 +324,6 @@ struct CSimulator::Impl final : ISimLine {
     std::deque<InputByte> input;
     std::uint64_t lineFreeUs = 0;
     std::uint64_t inputFreeUs = 0;
-    std::size_t bytesFromModule = 0;
     bool clientConnected = false;
     bool hungUp = false;
 

@@ -10,14 +10,30 @@ bool CTranscript::OpenLog(const std::string& path) {
     return static_cast<bool>(log_);
 }
 
-void CTranscript::Record(std::uint64_t timeUs, Direction direction, std::string_view bytes) {
+void CTranscript::Record(std::uint64_t timeUs, Direction direction, std::string_view bytes, bool log) {
     std::lock_guard lock(mutex_);
-    for (char c : bytes) {
-        SimTranscriptEntry entry{timeUs, direction, static_cast<std::uint8_t>(c)};
-        entries_.push_back(entry);
-        if (log_.is_open()) log_ << FormatTranscriptLine(entry) << '\n';
+    for (char c : bytes) entries_.push_back(SimTranscriptEntry{timeUs, direction, static_cast<std::uint8_t>(c)});
+    if (log) WriteLog(timeUs, direction, bytes);
+}
+
+void CTranscript::Log(std::uint64_t timeUs, Direction direction, std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    WriteLog(timeUs, direction, bytes);
+}
+
+void CTranscript::WriteLog(std::uint64_t timeUs, Direction direction, std::string_view bytes) {
+    if (!log_.is_open()) return;
+    for (char c : bytes) log_ << FormatTranscriptLine({timeUs, direction, static_cast<std::uint8_t>(c)}) << '\n';
+    log_.flush();
+}
+
+void CTranscript::Retract(Direction direction, std::size_t count) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t k = entries_.size(); k > 0 && count > 0; --k) {
+        if (entries_[k - 1].direction != direction) continue;
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(k - 1));
+        --count;
     }
-    if (log_.is_open()) log_.flush();
 }
 
 void CTranscript::Note(std::uint64_t timeUs, std::string_view text) {

@@ -27,7 +27,12 @@ public:
 
     // Starts writing to a log file (appending); false when it cannot be opened.
     bool OpenLog(const std::string& path);
-    void Record(std::uint64_t timeUs, Direction direction, std::string_view bytes);
+    // Keeps the bytes, and writes them to the log unless `log` is false.
+    void Record(std::uint64_t timeUs, Direction direction, std::string_view bytes, bool log = true);
+    // Takes back the last `count` bytes of a direction (recorded but not sent).
+    void Retract(Direction direction, std::size_t count);
+    // Writes bytes to the log only (those recorded with log false, once sent).
+    void Log(std::uint64_t timeUs, Direction direction, std::string_view bytes);
     // A text line in the log only (events: client closed, port vanished, ...).
     void Note(std::uint64_t timeUs, std::string_view text);
 
@@ -37,6 +42,8 @@ public:
     void Clear();
 
 private:
+    void WriteLog(std::uint64_t timeUs, Direction direction, std::string_view bytes);  // lock held
+
     mutable std::mutex mutex_;
     std::vector<SimTranscriptEntry> entries_;
     std::ofstream log_;
