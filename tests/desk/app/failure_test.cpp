@@ -59,7 +59,11 @@ TEST(DeskConnectionFailures, NothingAnswering) {
   close(master);
 }
 
-TEST(DeskConnectionFailures, ModuleStopsAnsweringMidRead) {
+// The module stops answering (it stalls) or the port goes away (an adapter pulled out)
+// while the readers are at work.
+class DeskReadFailure : public ::testing::TestWithParam<sim::SimFault::Kind> {};
+
+TEST_P(DeskReadFailure, ModuleStopsAnsweringMidRead) {
   // At the line's own speed the read lasts long enough to pull the plug in the middle.
   CDeskFixture fixture(SimSetup{true, true, 0.02});
   CMainFrame& frame = fixture.Frame();
@@ -67,28 +71,36 @@ TEST(DeskConnectionFailures, ModuleStopsAnsweringMidRead) {
   ASSERT_TRUE(frame.Connected());
   frame.GroupsView()->SelectRow(2);
   ASSERT_TRUE(WaitUntil([&] { return frame.Data().store.CountOf(2) > 0; }));
-  sim::SimFault vanish;
-  vanish.kind = sim::SimFault::Kind::kVanish;
-  vanish.ms = -1;
-  fixture.Simulator().InjectFault(vanish);
+  sim::SimFault fault;
+  fault.kind = GetParam();
+  fault.ms = GetParam() == sim::SimFault::Kind::kVanish ? -1 : 120000;
+  fixture.Simulator().InjectFault(fault);
   // The readers end their passes; the error is shown and the busy count returns to zero.
-  ASSERT_TRUE(fixture.WaitIdle(60000));
+  ASSERT_TRUE(fixture.WaitIdle(120000));
   ASSERT_TRUE(WaitUntil([&] { return !fixture.Answers().Shown().empty(); }, 30000));
+  const ShownMessage first = fixture.Answers().Shown().front();
+  EXPECT_TRUE(first.caption == "Error" || first.caption == "Warning") << first.caption;
   EXPECT_FALSE(frame.Data().store.ContentComplete());
   frame.OnIdle();
-  bool placeholder = false;
-  for (int row = 0; row < frame.CommandView()->topLevelItemCount(); ++row)
-    placeholder |= fixture.CommandText(row, CVoiceCommandView::kColumnLabel) == "???";
   // The commands of group 2 could not be read: their rows keep the placeholders.
-  EXPECT_TRUE(placeholder);
-  // Still usable: another group can be selected, and the window disconnects.
-  frame.GroupsView()->SelectRow(1);
-  ASSERT_TRUE(fixture.WaitIdle(60000));
+  ASSERT_GT(frame.CommandView()->topLevelItemCount(), 0);
+  for (int row = 0; row < frame.CommandView()->topLevelItemCount(); ++row)
+    EXPECT_EQ(fixture.CommandText(row, CVoiceCommandView::kColumnLabel), "???") << row;
+  // Still usable: another group can be selected (after a pulled adapter its read fails
+  // at once; a stalled module would make it wait for every reply), and the window disconnects.
+  if (GetParam() == sim::SimFault::Kind::kVanish) {
+    frame.GroupsView()->SelectRow(1);
+    ASSERT_TRUE(fixture.WaitIdle(120000));
+    EXPECT_EQ(frame.RightCaption(), "Group 1 Command List");
+  }
   frame.OnCommand(kIdDisconnect);
   EXPECT_FALSE(frame.Connected());
   EXPECT_TRUE(frame.Enabled(kIdConnect));
   EXPECT_EQ(frame.BusyCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, DeskReadFailure,
+                         ::testing::Values(sim::SimFault::Kind::kVanish, sim::SimFault::Kind::kStall));
 
 }  // namespace
 }  // namespace desk::test
