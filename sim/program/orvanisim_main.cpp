@@ -42,7 +42,8 @@ Options:
   --id CHAR            identification character; default M ("Orvani 3" Rev 4,
                        version ID 12); A is "Drumo" Rev 0, C "Orvani" Rev 2
   --state FILE         load the module's contents from FILE (JSON) when it
-                       exists, save them there at exit
+                       exists, save them there at exit; data/demo-module.json
+                       beside the program shows every part of the format
   --time-scale F       factor on every module-side duration (0.1: ten times
                        faster); default 1
   --line-rate          every byte costs 10 bits at the line's current rate
