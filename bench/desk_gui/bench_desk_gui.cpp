@@ -70,9 +70,23 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   InitProgramResources();
 
+  // The simulator's port is known before it starts: the window is created first, so the
+  // figure is the program's own start-up.
+  const QString portsFolder = folder.path() + "/ports";
+  const std::string port = (portsFolder + "/" + sim::kDefaultPortName).toStdString();
+  desk::CDeskSettings settings(folder.path() + "/Settings.ini");
+  settings.SaveComPort(QString::fromStdString(port));
+  desk::CInterfaceLanguages languages;
+  desk::CMainFrame frame(settings, languages, [port] { return std::vector<std::string>{port}; });
+  frame.show();
+  QCoreApplication::processEvents();
+  const double shownMs = sinceStart.nsecsElapsed() / 1e6;
+  std::printf("start to shown main window: %.1f ms (target < %.0f ms) %s\n", shownMs, kShownTargetMs,
+              shownMs < kShownTargetMs ? "OK" : "MISSED");
+
   // The simulator at the line's own speed (9600 baud), with the demo module.
   sim::SimOptions options;
-  options.portsFolder = (folder.path() + "/ports").toStdString();
+  options.portsFolder = portsFolder.toStdString();
   options.lineRate = true;
   sim::SimModuleState state = sim::DefaultModuleState();
   std::string error;
@@ -85,25 +99,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_desk_gui: %s\n", error.c_str());
     return 1;
   }
-  const std::string port = simulator.PortPath();
-
-  desk::CDeskSettings settings(folder.path() + "/Settings.ini");
-  settings.SaveComPort(QString::fromStdString(port));
-  desk::CInterfaceLanguages languages;
-  QElapsedTimer windowClock;
-  windowClock.start();
-  const double beforeWindowMs = sinceStart.nsecsElapsed() / 1e6;
-  desk::CMainFrame frame(settings, languages, [port] { return std::vector<std::string>{port}; });
-  frame.show();
-  QCoreApplication::processEvents();
-  const double windowMs = windowClock.nsecsElapsed() / 1e6;
-  const double shownMs = beforeWindowMs + windowMs;
-  // The simulator's start is not part of the program's start-up.
-  std::printf("start to shown main window: %.1f ms (window creation %.1f ms; target < %.0f ms) %s\n",
-              windowMs + beforeWindowMs, windowMs, kShownTargetMs, shownMs < kShownTargetMs ? "OK" : "MISSED");
 
   CHeartbeat heartbeat;
-  heartbeat.Start();
   QElapsedTimer readClock;
   frame.OnCommand(desk::kIdConnect);
   if (!frame.Connected()) {
