@@ -359,6 +359,7 @@ bool CSimulator::Start(std::string* error) {
         }
         return false;
     }
+    s.transcript.KeepEntries(s.options.keepTranscript);
     if (!s.options.logPath.empty() && !s.transcript.OpenLog(s.options.logPath)) {
         if (error) *error = "cannot open the log file " + s.options.logPath;
         return false;

@@ -53,6 +53,9 @@ struct SimOptions {
     // Every byte costs 10 bits at the line's current rate, both ways (benchmarks).
     bool lineRate = false;
     std::string logPath;                       // transcript log; empty: none
+    // Keep every byte for Transcript(); a long-running program turns it off
+    // (the log still gets everything).
+    bool keepTranscript = true;
     // Personality behind the line: a factory wins over the name.
     std::string personality = "module";
     SimPersonalityFactory personalityFactory;

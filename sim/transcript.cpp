@@ -10,9 +10,16 @@ bool CTranscript::OpenLog(const std::string& path) {
     return static_cast<bool>(log_);
 }
 
+void CTranscript::KeepEntries(bool keep) {
+    std::lock_guard lock(mutex_);
+    keep_ = keep;
+}
+
 void CTranscript::Record(std::uint64_t timeUs, Direction direction, std::string_view bytes, bool log) {
     std::lock_guard lock(mutex_);
-    for (char c : bytes) entries_.push_back(SimTranscriptEntry{timeUs, direction, static_cast<std::uint8_t>(c)});
+    if (keep_) {
+        for (char c : bytes) entries_.push_back(SimTranscriptEntry{timeUs, direction, static_cast<std::uint8_t>(c)});
+    }
     if (log) WriteLog(timeUs, direction, bytes);
 }
 

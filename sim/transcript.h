@@ -27,6 +27,8 @@ public:
 
     // Starts writing to a log file (appending); false when it cannot be opened.
     bool OpenLog(const std::string& path);
+    // Off: bytes go to the log only.
+    void KeepEntries(bool keep);
     // Keeps the bytes, and writes them to the log unless `log` is false.
     void Record(std::uint64_t timeUs, Direction direction, std::string_view bytes, bool log = true);
     // Takes back the last `count` bytes of a direction (recorded but not sent).
@@ -46,6 +48,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<SimTranscriptEntry> entries_;
+    bool keep_ = true;
     std::ofstream log_;
 };
 

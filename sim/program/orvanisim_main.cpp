@@ -105,6 +105,8 @@ struct Arguments {
 
 Arguments ParseArguments(int argc, char** argv) {
     Arguments a;
+    // Nobody reads the in-memory transcript of the program; --log keeps it all.
+    a.options.keepTranscript = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
