@@ -166,9 +166,17 @@ TEST(DeskMainWindow, TrainBothPhasesWithAQueuedConflict) {
   ASSERT_TRUE(fixture.SelectGroup(1));
   frame.CommandView()->SelectIndex(3);  // TEMPERATURE, untrained
   ASSERT_TRUE(frame.Enabled(kIdTrainCommand));
-  fixture.Simulator().Queue("next training: similar to command 2");
+  // The module listens a while (20 s of module time, 0.4 s here): the GUI thread keeps
+  // serving its events meanwhile.
+  ASSERT_TRUE(fixture.Simulator().Queue("next training: similar to command 2 after 20000"));
   CTrainingPresser presser;
+  int ticks = 0;
+  QTimer heartbeat;
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+  heartbeat.start(10);
   frame.OnCommand(kIdTrainCommand);
+  heartbeat.stop();
+  EXPECT_GT(ticks, 10);
   ASSERT_EQ(presser.titles.size(), 2);
   EXPECT_EQ(presser.titles[0], "Command 3 of Group 1 | \"TEMPERATURE\" - Phase 1/2");
   EXPECT_EQ(presser.titles[1], "Command 3 of Group 1 | \"TEMPERATURE\" - Phase 2/2");
