@@ -205,6 +205,39 @@ TEST(DeskMainWindow, TrainBothPhasesWithAQueuedConflict) {
   EXPECT_EQ(fixture.Simulator().State().groups[1].commands.size(), 3u);
 }
 
+TEST(DeskMainWindow, InsertEditsTheNewRowAndDoubleClicksAct) {
+  CDeskFixture fixture;
+  CMainFrame& frame = fixture.Frame();
+  ASSERT_TRUE(fixture.ConnectAndRead());
+  ASSERT_TRUE(fixture.SelectGroup(2));
+  frame.CommandView()->SelectIndex(1);
+  ASSERT_TRUE(frame.Enabled(kIdInsertCommand));
+  frame.OnCommand(kIdInsertCommand);
+  ASSERT_TRUE(WaitUntil([&] { return frame.Editing(); }));
+  EXPECT_EQ(frame.CommandView()->SelectedIndex(), 1);
+  QTest::keyClick(frame.CommandView()->LabelEditor(), Qt::Key_Escape);
+  EXPECT_FALSE(frame.Editing());
+  ASSERT_TRUE(WaitUntil([&] {
+    frame.OnIdle();
+    return fixture.CommandText(2, Column::kColumnLabel) == "BACKWARD";
+  }));
+  EXPECT_EQ(fixture.CommandText(1, Column::kColumnLabel), "");
+  EXPECT_EQ(GroupCount(frame, 2), "6");
+  // The conflict with the trigger word moved with its command (now index 4).
+  EXPECT_EQ(fixture.CommandText(4, Column::kColumnLabel), "TURN_RIGHT");
+
+  // A double click renames a command, and plays a sentence of the sound table.
+  emit frame.CommandView()->itemDoubleClicked(frame.CommandView()->topLevelItem(0), Column::kColumnLabel);
+  EXPECT_TRUE(frame.Editing());
+  frame.CommandView()->CancelLabelEdit();
+  ASSERT_TRUE(fixture.SelectGroup(17));
+  fixture.Simulator().ClearTranscript();
+  frame.CommandView()->SelectIndex(1);
+  emit frame.CommandView()->itemDoubleClicked(frame.CommandView()->topLevelItem(1), Column::kColumnLabel);
+  EXPECT_FALSE(frame.Editing());
+  EXPECT_FALSE(fixture.Simulator().BytesToModule().empty());
+}
+
 TEST(DeskMainWindow, AcceleratorsReachTheirCommands) {
   CDeskFixture fixture;
   CMainFrame& frame = fixture.Frame();
