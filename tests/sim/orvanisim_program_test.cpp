@@ -56,9 +56,9 @@ public:
         ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
 
-    // Exit code after SIGTERM, -1 when it did not end normally.
-    int Terminate() {
-        ::kill(pid_, SIGTERM);
+    // Exit code after the signal, -1 when it did not end normally.
+    int Terminate(int signal = SIGTERM) {
+        ::kill(pid_, signal);
         return Wait();
     }
     int Wait() {
@@ -150,6 +150,27 @@ TEST(OrvanisimProgramTest, ServesTheDemoModuleAndSavesWhatWasTrainedOnExit) {
     EXPECT_EQ(stop.conflict, sim::ConflictKind::kCommand);
     EXPECT_EQ(stop.conflictValue, 1);
     EXPECT_NE(std::ifstream(folder.Path() + "/line.log").peek(), EOF);
+}
+
+TEST(OrvanisimProgramTest, CtrlCUnregistersThePortAndCreatesTheStateFile) {
+    simtest::CTempFolder folder;
+    const std::string port = folder.Path() + "/orvani-other";
+    const std::string statePath = folder.Path() + "/new-module.json";
+    CProgram program;
+    ASSERT_TRUE(program.Start({"--name", "orvani-other", "--ports-folder", folder.Path(), "--hwid", "SIM\\1",
+                               "--id", "K", "--state", statePath}));
+    ASSERT_TRUE(WaitForPath(port + ".hwid"));
+    simtest::CModuleClient client;
+    ASSERT_TRUE(client.Open(port));
+    EXPECT_EQ(client.Ask("x"), 'x');
+    EXPECT_EQ(client.Ask(" "), 'K');
+    client.Close();
+    EXPECT_EQ(program.Terminate(SIGINT), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(port)));
+    EXPECT_FALSE(std::filesystem::exists(port + ".hwid"));
+    sim::SimModuleState saved;
+    ASSERT_TRUE(sim::LoadModuleState(statePath, saved, nullptr));
+    EXPECT_EQ(saved.idChar, 'K');
 }
 
 TEST(OrvanisimProgramTest, ABrokenStateFileStopsTheStartAndStaysAsItWas) {
