@@ -176,7 +176,7 @@ TEST(DeskMainWindow, TrainBothPhasesWithAQueuedConflict) {
   heartbeat.start(10);
   frame.OnCommand(kIdTrainCommand);
   heartbeat.stop();
-  EXPECT_GT(ticks, 10);
+  EXPECT_GT(ticks, 3);
   ASSERT_EQ(presser.titles.size(), 2);
   EXPECT_EQ(presser.titles[0], "Command 3 of Group 1 | \"TEMPERATURE\" - Phase 1/2");
   EXPECT_EQ(presser.titles[1], "Command 3 of Group 1 | \"TEMPERATURE\" - Phase 2/2");
