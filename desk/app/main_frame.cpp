@@ -53,6 +53,8 @@ constexpr int kPortComboChars = 8;
 constexpr int kProgressChars = 16;
 constexpr int kProgressMax = 0xFFFF;  // the bar's range is 16-bit
 constexpr int kMinSplitterPosition = 11;
+// Qt has no idle message: the idle handler runs on a short timer instead. Its work is cheap
+// (try-locks and dirty flags), so 50 ms keeps the lists current without a busy loop.
 constexpr int kIdleIntervalMs = 50;
 constexpr int kPlaySoundLevel = 256;
 constexpr const char* kRecordingPrompt = "Recording...\r\n(Press again to stop)";
