@@ -392,7 +392,8 @@ bool CContentStore::CreateCommandHeld(CVoiceModule& module, int row, int positio
     CGroupRecord& group = Group(row);
     // The records are a fixed array: a full group or a position past the end
     // cannot take a command whatever the module says.
-    if (!IsCommandGroupRow(row) || position < 0 || position > group.count || group.count >= kMaxCommandsPerGroup)
+    if (!IsCommandGroupRow(row) || !group.countKnown || position < 0 || position > group.count ||
+        group.count >= kMaxCommandsPerGroup)
         return false;
     if (!module.CreateCommand(row, position)) return false;
     AddToTotal(1);
