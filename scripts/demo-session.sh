@@ -56,4 +56,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 echo "Simulator on $PORT; starting orvanidesk (settings in $SETTINGS_DIR)."
-XDG_CONFIG_HOME="$DEMO/config" "$BIN/orvanidesk"
+# A closed window ends orvanidesk's message loop with exit code 1: that is a normal end.
+status=0
+XDG_CONFIG_HOME="$DEMO/config" "$BIN/orvanidesk" || status=$?
+[ "$status" -le 1 ] || exit "$status"
