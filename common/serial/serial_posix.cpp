@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "common/platform/clock.h"
+#include "common/platform/paths.h"
 
 namespace {
 
@@ -90,7 +91,14 @@ const HandshakeEntry* FindHandshake(int mode) {
 
 std::string DevicePath(const std::string& name) {
     if (name.find('/') != std::string::npos) return name;
-    return "/dev/" + name.substr(0, kMaxNameLength);
+    std::string device = "/dev/" + name.substr(0, kMaxNameLength);
+    // Users type a simulator's short name ("orvani-sim") as they would "ttyUSB0";
+    // a /dev node of that name still wins.
+    if (::access(device.c_str(), F_OK) != 0) {
+        std::string virtualPort = platform::VirtualPortsFolder() + "/" + name.substr(0, kMaxNameLength);
+        if (::access(virtualPort.c_str(), F_OK) == 0) return virtualPort;
+    }
+    return device;
 }
 
 // A line without modem control (a pseudo-terminal) refuses modem ioctls with

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "common/platform/paths.h"
 #include "tests/common/serial/pty_pair.h"
 
 namespace {
@@ -144,6 +147,25 @@ TEST_F(SerialTest, NameWithoutSlashMeansADeviceNode) {
     EXPECT_FALSE(port.IsOpen());
     // /dev/pts/N given as "pts/N" is a path (it holds a slash) and opens.
     EXPECT_EQ(port.Open(pty.slave_path()), 0u);
+}
+
+TEST_F(SerialTest, ShortNameOfAVirtualPortOpensItsPseudoTerminal) {
+    char folder[] = "/tmp/orvani-serial-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string runtime = folder;
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ASSERT_TRUE(platform::CreateFolders(platform::VirtualPortsFolder()));
+    const std::string link = platform::VirtualPortsFolder() + "/orvani-test-port";
+    ASSERT_EQ(::symlink(pty.slave_path().c_str(), link.c_str()), 0);
+
+    CSerial port;
+    EXPECT_EQ(port.Open("orvani-test-port"), 0u);
+    port.Close();
+
+    if (saved) ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(runtime);
 }
 
 TEST_F(SerialTest, FiniteTimeoutWithoutOverlappedModeIsRefusedWithoutTouchingThePort) {
