@@ -36,6 +36,56 @@ GroupSnapshot Snapshot(const CGroupRecord& group) {
     return {group.dirty, group.countKnown, group.labelsSet, group.count, group.flags};
 }
 
+CCommandRecord& At(CGroupRecord& group, int index) { return group.commands[static_cast<std::size_t>(index)]; }
+
+// A word, sentence or built-in label: loaded, with no training count ("N/A").
+void SetFixedLabel(CCommandRecord& record, const std::string& label) {
+    SetEmptyCommand(record, true);
+    record.label = label;
+    record.valueA = -1;
+}
+
+void EmptyGroup(CGroupRecord& group, int count, bool countKnown) {
+    CRecordGuard guard(group.lock);
+    group.count = count;
+    group.countKnown = countKnown;
+    group.labelsSet = false;
+    group.dirty = true;
+    for (auto& record : group.commands) {
+        CRecordGuard recordGuard(record.lock);
+        SetEmptyCommand(record, false);
+    }
+}
+
+// Copies one record's data over another's, taking one record lock at a time.
+void MoveRecord(CCommandRecord& from, CCommandRecord& to) {
+    CommandSnapshot data;
+    {
+        CRecordGuard guard(from.lock);
+        data = Snapshot(from);
+    }
+    CRecordGuard guard(to.lock);
+    to.label = data.label;
+    to.valueA = data.valueA;
+    to.valueB = data.valueB;
+    to.conflict = data.conflict;
+    to.loaded = data.loaded;
+    to.dirty = true;
+}
+
+// A conflict names a command by its index, so it follows the records that
+// moved by `delta` from `first` on.
+void RenumberConflicts(CGroupRecord& group, int first, int delta) {
+    for (int i = 0; i < group.count; ++i) {
+        CCommandRecord& record = At(group, i);
+        CRecordGuard guard(record.lock);
+        if (record.conflict && record.valueB >= first) {
+            record.valueB += delta;
+            record.dirty = true;
+        }
+    }
+}
+
 }  // namespace
 
 CContentStore::CContentStore() {
@@ -45,7 +95,7 @@ CContentStore::CContentStore() {
 
 CCommandRecord& CContentStore::Command(int row, int index) {
     if (row == kTriggerRow && index == kBuiltInTriggerIndex) return builtInTrigger_;
-    return Group(row).commands[static_cast<std::size_t>(index)];
+    return At(Group(row), index);
 }
 
 // ---- Set-up -----------------------------------------------------------------
@@ -78,42 +128,11 @@ void CContentStore::ResetModel() {
     }
     for (int row = 0; row < kRowCount; ++row) {
         if (IsWordSetRow(row) || row == kSoundTableRow || row == kMessageRow) continue;
-        CGroupRecord& group = Group(row);
-        CRecordGuard guard(group.lock);
-        group.count = 0;
-        group.countKnown = false;
-        group.labelsSet = false;
-        group.dirty = true;
-        for (auto& record : group.commands) {
-            CRecordGuard recordGuard(record.lock);
-            SetEmptyCommand(record, false);
-        }
+        EmptyGroup(Group(row), 0, false);
     }
     LoadWordSetLabels(tables);
-    {
-        CGroupRecord& group = Group(kSoundTableRow);
-        CRecordGuard guard(group.lock);
-        group.count = features.soundTable ? 1 : 0;
-        group.countKnown = false;
-        group.labelsSet = false;
-        group.dirty = true;
-        for (auto& record : group.commands) {
-            CRecordGuard recordGuard(record.lock);
-            SetEmptyCommand(record, false);
-        }
-    }
-    {
-        CGroupRecord& group = Group(kMessageRow);
-        CRecordGuard guard(group.lock);
-        group.count = features.messages ? kMessageSlots : 0;
-        group.countKnown = true;
-        group.labelsSet = false;
-        group.dirty = true;
-        for (auto& record : group.commands) {
-            CRecordGuard recordGuard(record.lock);
-            SetEmptyCommand(record, false);
-        }
-    }
+    EmptyGroup(Group(kSoundTableRow), features.soundTable ? 1 : 0, false);
+    EmptyGroup(Group(kMessageRow), features.messages ? kMessageSlots : 0, true);
 }
 
 void CContentStore::SetWordSetRow(int row, const std::vector<std::string>& labels) {
@@ -124,11 +143,9 @@ void CContentStore::SetWordSetRow(int row, const std::vector<std::string>& label
     group.labelsSet = true;
     group.dirty = true;
     for (int i = 0; i < group.count; ++i) {
-        CCommandRecord& record = group.commands[static_cast<std::size_t>(i)];
+        CCommandRecord& record = At(group, i);
         CRecordGuard recordGuard(record.lock);
-        SetEmptyCommand(record, true);
-        record.label = labels[static_cast<std::size_t>(i)];
-        record.valueA = -1;
+        SetFixedLabel(record, labels[static_cast<std::size_t>(i)]);
     }
 }
 
@@ -138,11 +155,11 @@ void CContentStore::LoadWordSetLabels(const WordSetLabelTables& tables) {
         wordSets_ = tables;
         storeDirty_ = true;
     }
-    for (int set = 0; set < 3; ++set) SetWordSetRow(kFirstWordSetRow + set, tables[static_cast<std::size_t>(set)]);
+    for (int row = kFirstWordSetRow; row <= kLastWordSetRow; ++row)
+        SetWordSetRow(row, tables[static_cast<std::size_t>(row - kFirstWordSetRow)]);
+    const auto& trigger = tables.back();
     CRecordGuard guard(builtInTrigger_.lock);
-    SetEmptyCommand(builtInTrigger_, true);
-    builtInTrigger_.label = tables[3].empty() ? std::string() : tables[3].front();
-    builtInTrigger_.valueA = -1;
+    SetFixedLabel(builtInTrigger_, trigger.empty() ? std::string() : trigger.front());
 }
 
 // ---- Reading -----------------------------------------------------------------
@@ -207,7 +224,7 @@ bool CContentStore::ReadGrammarWords(CVoiceModule& module, int row) {
     if (group.countKnown) {
         bool all = true;
         for (int i = 0; i < group.count && all; ++i) {
-            CCommandRecord& record = group.commands[static_cast<std::size_t>(i)];
+            CCommandRecord& record = At(group, i);
             CRecordGuard recordGuard(record.lock);
             all = record.loaded;
         }
@@ -222,11 +239,9 @@ bool CContentStore::ReadGrammarWords(CVoiceModule& module, int row) {
     group.countKnown = true;
     group.dirty = true;
     for (int i = 0; i < group.count; ++i) {
-        CCommandRecord& record = group.commands[static_cast<std::size_t>(i)];
+        CCommandRecord& record = At(group, i);
         CRecordGuard recordGuard(record.lock);
-        SetEmptyCommand(record, true);
-        record.label = words[static_cast<std::size_t>(i)].substr(0, kMaxWordLabelChars);
-        record.valueA = -1;
+        SetFixedLabel(record, words[static_cast<std::size_t>(i)].substr(0, kMaxWordLabelChars));
     }
     return true;
 }
@@ -277,12 +292,11 @@ bool CContentStore::ReadSoundTable(CVoiceModule& module) {
     group.count = std::clamp(count + 1, 1, kMaxSoundTableRecords);
     group.countKnown = true;
     group.dirty = true;
+    // The first record names the table; the others are its sentences.
     for (int i = 0; i < group.count; ++i) {
-        CCommandRecord& record = group.commands[static_cast<std::size_t>(i)];
+        CCommandRecord& record = At(group, i);
         CRecordGuard recordGuard(record.lock);
-        SetEmptyCommand(record, true);
-        record.valueA = -1;
-        if (i == 0) record.label = name;
+        SetFixedLabel(record, i == 0 ? name : std::string());
     }
     return true;
 }
@@ -303,45 +317,22 @@ CommandSnapshot CContentStore::CommandStateHeld(int row, int index) {
 void CContentStore::InsertRecordHeld(int row, int position) {
     CGroupRecord& group = Group(row);
     // Records at and after the position move up by one, one at a time.
-    for (int i = group.count; i > position; --i) {
-        CCommandRecord& from = group.commands[static_cast<std::size_t>(i - 1)];
-        CCommandRecord& to = group.commands[static_cast<std::size_t>(i)];
-        CommandSnapshot data;
-        {
-            CRecordGuard guard(from.lock);
-            data = Snapshot(from);
-        }
-        CRecordGuard guard(to.lock);
-        to.label = data.label;
-        to.valueA = data.valueA;
-        to.valueB = data.valueB;
-        to.conflict = data.conflict;
-        to.loaded = data.loaded;
-        to.dirty = true;
-    }
+    for (int i = group.count; i > position; --i) MoveRecord(At(group, i - 1), At(group, i));
     {
-        CCommandRecord& created = group.commands[static_cast<std::size_t>(position)];
+        CCommandRecord& created = At(group, position);
         CRecordGuard guard(created.lock);
         SetEmptyCommand(created, true);
     }
     ++group.count;
     group.countKnown = true;
     group.dirty = true;
-    for (int i = 0; i < group.count; ++i) {
-        if (i == position) continue;
-        CCommandRecord& record = group.commands[static_cast<std::size_t>(i)];
-        CRecordGuard guard(record.lock);
-        if (record.conflict && record.valueB >= position) {
-            ++record.valueB;
-            record.dirty = true;
-        }
-    }
+    RenumberConflicts(group, position, +1);  // the created record has no conflict
 }
 
 void CContentStore::EraseTrainingBookkeepingHeld(int row, int index) {
     CGroupRecord& group = Group(row);
     for (int i = 0; i < group.count; ++i) {
-        CCommandRecord& record = group.commands[static_cast<std::size_t>(i)];
+        CCommandRecord& record = At(group, i);
         CRecordGuard guard(record.lock);
         if (i == index) {
             record.valueA = 0;
@@ -355,37 +346,15 @@ void CContentStore::EraseTrainingBookkeepingHeld(int row, int index) {
 void CContentStore::RemoveRecordHeld(int row, int index) {
     CGroupRecord& group = Group(row);
     EraseTrainingBookkeepingHeld(row, index);
-    for (int i = index; i + 1 < group.count; ++i) {
-        CCommandRecord& from = group.commands[static_cast<std::size_t>(i + 1)];
-        CCommandRecord& to = group.commands[static_cast<std::size_t>(i)];
-        CommandSnapshot data;
-        {
-            CRecordGuard guard(from.lock);
-            data = Snapshot(from);
-        }
-        CRecordGuard guard(to.lock);
-        to.label = data.label;
-        to.valueA = data.valueA;
-        to.valueB = data.valueB;
-        to.conflict = data.conflict;
-        to.loaded = data.loaded;
-        to.dirty = true;
-    }
+    for (int i = index; i + 1 < group.count; ++i) MoveRecord(At(group, i + 1), At(group, i));
     --group.count;
     {
-        CCommandRecord& vacated = group.commands[static_cast<std::size_t>(group.count)];
+        CCommandRecord& vacated = At(group, group.count);
         CRecordGuard guard(vacated.lock);
         SetEmptyCommand(vacated, false);
     }
     group.dirty = true;
-    for (int i = 0; i < group.count; ++i) {
-        CCommandRecord& record = group.commands[static_cast<std::size_t>(i)];
-        CRecordGuard guard(record.lock);
-        if (record.conflict && record.valueB > index) {
-            --record.valueB;
-            record.dirty = true;
-        }
-    }
+    RenumberConflicts(group, index + 1, -1);
 }
 
 bool CContentStore::CreateCommandHeld(CVoiceModule& module, int row, int position) {
@@ -543,7 +512,7 @@ void CContentStore::ClearAfterReset(bool commands, bool messages) {
             CGroupRecord& group = Group(row);
             CRecordGuard guard(group.lock);
             for (int i = 0; i < group.count; ++i) {
-                CCommandRecord& record = group.commands[static_cast<std::size_t>(i)];
+                CCommandRecord& record = At(group, i);
                 CRecordGuard recordGuard(record.lock);
                 SetEmptyCommand(record, false);
             }
@@ -560,7 +529,7 @@ void CContentStore::ClearAfterReset(bool commands, bool messages) {
         group.labelsSet = true;
         group.dirty = true;
         for (int i = 0; i < group.count; ++i) {
-            CCommandRecord& record = group.commands[static_cast<std::size_t>(i)];
+            CCommandRecord& record = At(group, i);
             CRecordGuard recordGuard(record.lock);
             SetEmptySlot(record);
         }
