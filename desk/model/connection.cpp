@@ -66,6 +66,14 @@ bool BridgeRenewalPrompt(CVoiceModule& module, CVoiceProxy& proxy) {
     }
 }
 
+// The device's name, with its detail (for example the bridge version) when
+// it gives one.
+std::string DeviceTitle(CVoiceProxy& proxy) {
+    std::string name = proxy.GetDeviceName();
+    if (std::string detail = proxy.GetDeviceDetail(); !detail.empty()) name += " (" + detail + ")";
+    return name;
+}
+
 void CheckMessageMemory(CVoiceModule& module) {
     std::int32_t status = 0;
     if (!module.CheckMemory(false, status) || status == 0) return;
@@ -117,9 +125,7 @@ bool ConnectDevice(CVoiceModule& module, const std::string& port) {
         module.Report(Format(kConnectFailedText, port), true, kIconError);
         return false;
     }
-    std::string name = found->GetDeviceName();
-    if (std::string detail = found->GetDeviceDetail(); !detail.empty()) name += " (" + detail + ")";
-    ui.SetStatusText(Format(kConnectedStatus, name, port));
+    ui.SetStatusText(Format(kConnectedStatus, DeviceTitle(*found), port));
     return true;
 }
 
@@ -144,10 +150,7 @@ bool ConnectModule(CProgramData& data, const std::string& port, ConnectionState&
     state.connected = true;
     state.versionId = -1;
     state.port = port;
-    if (CVoiceProxy* proxy = module.CurrentTransport()) {
-        state.deviceName = proxy->GetDeviceName();
-        if (std::string detail = proxy->GetDeviceDetail(); !detail.empty()) state.deviceName += " (" + detail + ")";
-    }
+    if (CVoiceProxy* proxy = module.CurrentTransport()) state.deviceName = DeviceTitle(*proxy);
     frontEnd.OnConnectionChanged(state);
 
     auto fail = [&](bool leaveControl) {
