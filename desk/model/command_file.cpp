@@ -75,7 +75,7 @@ FileLine ParseLine(const std::string& piece) {
     return line;
 }
 
-// Refuses the calling thread's module errors of a stop (error box, no system text).
+// Ends a procedure with an error box that carries no system text.
 bool Stop(CVoiceModule& module, const std::string& text) {
     module.Report(text, false, kIconError);
     return false;
