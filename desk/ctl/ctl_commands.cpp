@@ -287,13 +287,6 @@ int Language(CCtlSession& session, const CtlRequest& request, std::ostream& out)
     return kExitSuccess;
 }
 
-// Which commands need the module's contents read first.
-bool NeedsFullRead(const std::string& command) {
-    return command == "list" || command == "export" || command == "import" || command == "add" ||
-           command == "insert" || command == "remove" || command == "rename" || command == "erase" ||
-           command == "train" || command == "test";
-}
-
 }  // namespace
 
 int RunPorts(const CtlRequest& request, std::ostream& out) {
@@ -312,29 +305,34 @@ int ShowStoredSettings(const std::string& settingsFile, std::ostream& out) {
 int RunModuleCommand(CCtlSession& session, const CtlRequest& request, std::ostream& out) {
     if (!session.Connect(request.port)) return kExitFailure;
     bool complete = true;
-    if (NeedsFullRead(request.command)) {
-        int first = (request.group >= 0 && request.group < kRowCount) ? request.group : 0;
-        complete = session.ReadAll(first);
-    }
-    using Handler = std::function<int()>;
-    const std::map<std::string, Handler> handlers = {
-        {"info", [&] { return Info(session, request, out); }},
-        {"list", [&] { return List(session, request, out, complete); }},
-        {"export", [&] { return Export(session, request); }},
-        {"import", [&] { return Import(session, request); }},
-        {"add", [&] { return Add(session, request, out); }},
-        {"insert", [&] { return Insert(session, request, out); }},
-        {"remove", [&] { return Remove(session, request, out); }},
-        {"rename", [&] { return Rename(session, request, out); }},
-        {"erase", [&] { return Erase(session, request, out); }},
-        {"train", [&] { return Train(session, request, out); }},
-        {"test", [&] { return Test(session, request, out); }},
-        {"reset", [&] { return Reset(session, request); }},
-        {"settings", [&] { return Settings(session, request, out); }},
-        {"language", [&] { return Language(session, request, out); }},
+    struct Handler {
+        bool readsContents;  // the module's contents are read before it runs
+        std::function<int()> run;
     };
-    auto it = handlers.find(request.command);
-    int code = it == handlers.end() ? kExitUsage : it->second();
+    const std::map<std::string, Handler> handlers = {
+        {"info", {false, [&] { return Info(session, request, out); }}},
+        {"list", {true, [&] { return List(session, request, out, complete); }}},
+        {"export", {true, [&] { return Export(session, request); }}},
+        {"import", {true, [&] { return Import(session, request); }}},
+        {"add", {true, [&] { return Add(session, request, out); }}},
+        {"insert", {true, [&] { return Insert(session, request, out); }}},
+        {"remove", {true, [&] { return Remove(session, request, out); }}},
+        {"rename", {true, [&] { return Rename(session, request, out); }}},
+        {"erase", {true, [&] { return Erase(session, request, out); }}},
+        {"train", {true, [&] { return Train(session, request, out); }}},
+        {"test", {true, [&] { return Test(session, request, out); }}},
+        {"reset", {false, [&] { return Reset(session, request); }}},
+        {"settings", {false, [&] { return Settings(session, request, out); }}},
+        {"language", {false, [&] { return Language(session, request, out); }}},
+    };
+    int code = kExitUsage;
+    if (auto it = handlers.find(request.command); it != handlers.end()) {
+        if (it->second.readsContents) {
+            const int first = (request.group >= 0 && request.group < kRowCount) ? request.group : 0;
+            complete = session.ReadAll(first);
+        }
+        code = it->second.run();
+    }
     session.Disconnect();
     return code;
 }
