@@ -38,8 +38,11 @@ bool PauseAfterArgument(char command, std::span<const std::int32_t> values, std:
 constexpr const char* kLanguageSection = "Settings";
 constexpr const char* kLanguageKey = "LangVR";
 
-// Identification characters up to "H" name the first module family.
-constexpr std::uint8_t kFirstRevisionLimit = 0x48;
+// Identification characters "A" to "H" name the first module family
+// (revision 0 at "A"), the later ones the second (revision 0 at "I").
+constexpr std::uint8_t kFirstFamilyBase = 'A';
+constexpr std::uint8_t kLastOfFirstFamily = 'H';
+constexpr std::uint8_t kSecondFamilyBase = 'I';
 
 }  // namespace
 
@@ -109,12 +112,12 @@ bool CDrumoProxy::Detect() {
 
 std::string CDrumoProxy::DeviceNameOf(std::uint8_t identification) {
     if (identification == 'A') return "Drumo";
-    if (identification < 'I') return "Orvani";
+    if (identification <= kLastOfFirstFamily) return "Orvani";
     return "Orvani 3";
 }
 
 int CDrumoProxy::RevisionOf(std::uint8_t identification) {
-    return identification <= kFirstRevisionLimit ? identification - 0x41 : identification - 0x49;
+    return identification <= kLastOfFirstFamily ? identification - kFirstFamilyBase : identification - kSecondFamilyBase;
 }
 
 bool CDrumoProxy::Connect() { return true; }
