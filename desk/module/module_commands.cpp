@@ -6,19 +6,10 @@
 
 namespace {
 
-constexpr std::int32_t kSelectSecondFunction = -1;
 constexpr int kMaskNibbles = 8;
 // A count the module reports as -1 means 32.
 std::int32_t CountOf(std::int32_t value) { return value == -1 ? 32 : value; }
-// A label character travels as its argument value.
-char LabelCharacter(std::int32_t value) { return static_cast<char>(value + 0x41); }
-std::string LabelOf(std::span<const std::int32_t> values) {
-    std::string label;
-    for (const std::int32_t value : values) label += LabelCharacter(value);
-    return label;
-}
 bool IsLabelCharacter(char c) { return (c >= 'A' && c <= 'Z') || c == '_' || c == '^'; }
-bool IsNibble(std::int32_t value) { return value >= 0 && value <= 15; }
 
 // Entry flags of "p": training count in bits 0-2 (7 means untrained), 8 a
 // similar command of the group, 16 a similar trigger word.
@@ -37,13 +28,7 @@ bool CVoiceModule::ReadGroupMask(std::uint32_t& mask) {
         return exchange.Fail("Could not read active group mask.\n", true, kIconError);
     std::int32_t nibbles[kMaskNibbles] = {};
     if (status != 'k' || !exchange.Fetch(nibbles)) return exchange.FailUnexpectedOrInvalid(status);
-    std::uint32_t value = 0;
-    for (int n = 0; n < kMaskNibbles; ++n) {
-        // A value outside 0..15 would spill into its neighbours' bits.
-        if (!IsNibble(nibbles[n])) return exchange.FailUnexpectedOrInvalid('k');
-        value |= static_cast<std::uint32_t>(nibbles[n]) << (4 * n);
-    }
-    mask = value;
+    if (!NumberOfNibbles(nibbles, mask)) return exchange.FailUnexpectedOrInvalid('k');
     return exchange.Finish(true);
 }
 
@@ -177,7 +162,7 @@ bool CVoiceModule::RenameCommand(std::int32_t group, std::int32_t index, std::st
     }
     label.resize(accepted);
     std::vector<std::int32_t> values = {group, index, static_cast<std::int32_t>(accepted)};
-    for (const char c : label) values.push_back(c - 0x41);
+    for (const char c : label) values.push_back(LabelValue(c));
     return ExpectOk('n', values, kReplyWaitDefault,
                     FormatText("Could not rename command %d of group %d.\n", index, group));
 }

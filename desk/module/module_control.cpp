@@ -28,8 +28,6 @@ std::optional<std::int32_t> ReplyDelayFor(std::optional<TransportKind> kind) {
     return std::nullopt;
 }
 
-constexpr std::int32_t kSelectSecondFunction = -1;
-
 }  // namespace
 
 bool CVoiceModule::EnterControl() {

@@ -73,3 +73,27 @@ private:
 
 // printf-style formatting of the module's texts.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A first argument of -1 selects a command's second function.
+inline constexpr std::int32_t kSelectSecondFunction = -1;
+
+// Label characters travel as argument values, "A" as 0.
+inline char LabelCharacter(std::int32_t value) { return static_cast<char>(value + 'A'); }
+inline std::int32_t LabelValue(char c) { return c - 'A'; }
+inline std::string LabelOf(std::span<const std::int32_t> values) {
+    std::string label;
+    for (const std::int32_t value : values) label += LabelCharacter(value);
+    return label;
+}
+
+// A number sent as 4-bit pieces, least significant first. False when a piece
+// lies outside 0..15: it would spill into its neighbours' bits.
+inline bool NumberOfNibbles(std::span<const std::int32_t> nibbles, std::uint32_t& number) {
+    std::uint32_t value = 0;
+    for (std::size_t n = 0; n < nibbles.size(); ++n) {
+        if (nibbles[n] < 0 || nibbles[n] > 15) return false;
+        value |= static_cast<std::uint32_t>(nibbles[n]) << (4 * n);
+    }
+    number = value;
+    return true;
+}

@@ -3,11 +3,8 @@
 
 namespace {
 
-constexpr std::int32_t kSelectSecondFunction = -1;
 constexpr int kLengthNibbles = 6;
 constexpr int kSoundTablePieceBits = 5;
-
-bool IsNibble(std::int32_t value) { return value >= 0 && value <= 15; }
 
 }  // namespace
 
@@ -34,13 +31,9 @@ bool CVoiceModule::ReadMessage(std::int32_t slot, std::int32_t& status, std::int
     std::int32_t nibbles[kLengthNibbles] = {};
     if (!exchange.Fetch(nibbles))
         return exchange.Fail(FormatText("Could not read length for message %d.\n", slot), true, kIconError);
-    std::int32_t total = 0;
-    for (int n = 0; n < kLengthNibbles; ++n) {
-        // A value outside 0..15 would spill into its neighbours' bits.
-        if (!IsNibble(nibbles[n])) return exchange.FailUnexpectedOrInvalid('g');
-        total |= nibbles[n] << (4 * n);
-    }
-    length = total;
+    std::uint32_t total = 0;
+    if (!NumberOfNibbles(nibbles, total)) return exchange.FailUnexpectedOrInvalid('g');
+    length = static_cast<std::int32_t>(total);  // 24 bits at most
     return exchange.Finish(true);
 }
 
@@ -122,7 +115,7 @@ bool CVoiceModule::ReadSoundTable(std::string& label, std::int32_t& count) {
     std::int32_t characters[32] = {};
     const std::span<std::int32_t> wanted(characters, static_cast<std::size_t>(params[2]));
     if (!exchange.Fetch(wanted)) return exchange.Fail("Could not read label for sound table.\n", true, kIconError);
-    for (const std::int32_t value : wanted) label += static_cast<char>(value + 0x41);
+    label = LabelOf(wanted);
     return exchange.Finish(true);
 }
 

@@ -2,7 +2,6 @@
 #include "desk/module/module_exchange.h"
 
 namespace {
-constexpr std::int32_t kSelectSecondFunction = -1;
 constexpr std::int32_t kTenthsPerSecond = 10;
 }  // namespace
 

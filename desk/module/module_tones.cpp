@@ -3,7 +3,6 @@
 #include "desk/module/module_values.h"
 
 namespace {
-constexpr std::int32_t kSelectSecondFunction = -1;
 constexpr std::int32_t kPiece = 32;  // tokens and delays travel in 5-bit pieces
 // A value that no argument fetch can produce: still there afterwards means
 // nothing arrived.
