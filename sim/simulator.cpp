@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <mutex>
 #include <poll.h>
@@ -104,11 +105,13 @@ struct CSimulator::Impl final : ISimLine {
     std::uint64_t ModuleToRealUs(std::uint64_t moduleMs) const {
         return static_cast<std::uint64_t>(static_cast<double>(moduleMs) * options.timeScale * 1000.0);
     }
-    std::uint64_t ByteCostUs() const {
+    // Exact, in fractions of a microsecond: at 230400 baud a byte lasts 43.4 us,
+    // and a rounded figure would drift over a long transfer.
+    double ByteCostUs() const {
         std::uint32_t baud = port.BaudRate();
-        // Rounded up: a byte never takes less than its time on a real line.
-        return baud ? (kBitsPerByte * 1000000 + baud - 1) / baud : 0;
+        return baud ? static_cast<double>(kBitsPerByte) * 1e6 / baud : 0.0;
     }
+    static std::uint64_t CeilUs(double us) { return static_cast<std::uint64_t>(std::ceil(us)); }
 
     void NoteLocked(std::string_view text) { transcript.Note(RealUs(), text); }
 
@@ -155,14 +158,16 @@ struct CSimulator::Impl final : ISimLine {
         if (now < stallUntilUs || !port.IsOpen() || !clientConnected) return;
         while (!replies.empty() && replies.front().dueUs <= now) {
             // An idle line starts sending when the reply is due, not when the loop noticed it.
-            if (options.lineRate && writing.empty()) lineFreeUs = std::max(lineFreeUs, replies.front().dueUs);
+            if (options.lineRate && writing.empty())
+                nextByteEndUs = std::max(lineFreeUs, static_cast<double>(replies.front().dueUs)) + ByteCostUs();
             writing += replies.front().bytes;
             replies.pop_front();
         }
         while (!writing.empty()) {
             std::size_t chunk = writing.size();
             if (options.lineRate) {
-                if (lineFreeUs > now) return;
+                // A byte reaches the client when its last bit has crossed the line.
+                if (CeilUs(nextByteEndUs) > now) return;
                 chunk = 1;
             }
             // Recorded before the write: a test that has received a byte finds it
@@ -176,7 +181,10 @@ struct CSimulator::Impl final : ISimLine {
             writing.erase(0, static_cast<std::size_t>(n));
             // Paced from the line's own time, so a loop that woke late catches up
             // and the average rate stays exact.
-            if (options.lineRate) lineFreeUs += ByteCostUs();
+            if (options.lineRate) {
+                lineFreeUs = nextByteEndUs;
+                nextByteEndUs += ByteCostUs();
+            }
         }
     }
 
@@ -189,8 +197,8 @@ struct CSimulator::Impl final : ISimLine {
             for (ssize_t i = 0; i < n; ++i) {
                 std::uint64_t due = now;
                 if (options.lineRate) {
-                    inputFreeUs = std::max(inputFreeUs, now) + ByteCostUs();
-                    due = inputFreeUs;
+                    inputFreeUs = std::max(inputFreeUs, static_cast<double>(now)) + ByteCostUs();
+                    due = CeilUs(inputFreeUs);
                 }
                 input.push_back(InputByte{due, static_cast<std::uint8_t>(buffer[i])});
             }
@@ -211,7 +219,7 @@ struct CSimulator::Impl final : ISimLine {
         NoteLocked("port registered as " + port.LinkPath());
         clientConnected = false;
         hungUp = true;  // no client yet (see CVirtualPort::Open)
-        lineFreeUs = inputFreeUs = 0;
+        lineFreeUs = nextByteEndUs = inputFreeUs = 0;
     }
 
     void Vanish(const SimFault& fault) {
@@ -235,7 +243,7 @@ struct CSimulator::Impl final : ISimLine {
         std::uint64_t next = kNever;
         if (!input.empty()) next = std::min(next, std::max(input.front().dueUs, stallUntilUs));
         if (!replies.empty()) next = std::min(next, std::max(replies.front().dueUs, stallUntilUs));
-        if (!writing.empty() && options.lineRate) next = std::min(next, std::max(lineFreeUs, stallUntilUs));
+        if (!writing.empty() && options.lineRate) next = std::min(next, std::max(CeilUs(nextByteEndUs), stallUntilUs));
         if (std::optional<std::uint64_t> d = personality->NextDeadlineMs()) next = std::min(next, ModuleToRealUs(*d));
         if (!port.IsOpen() && reappearAtUs != kNever) next = std::min(next, reappearAtUs);
         return next < now ? now : next;
@@ -263,7 +271,7 @@ struct CSimulator::Impl final : ISimLine {
             bool watchMaster = port.IsOpen() && !hungUp;
             if (watchMaster) {
                 // A paced line waits for its next byte's time, not for the master to be writable.
-                const bool mayWrite = !writing.empty() && !(options.lineRate && lineFreeUs > RealUs());
+                const bool mayWrite = !writing.empty() && !(options.lineRate && CeilUs(nextByteEndUs) > RealUs());
                 fds[1] = {port.MasterFd(), static_cast<short>(POLLIN | (mayWrite ? POLLOUT : 0)), 0};
                 count = 2;
             }
@@ -322,8 +330,12 @@ struct CSimulator::Impl final : ISimLine {
     std::deque<Reply> replies;
     std::string writing;
     std::deque<InputByte> input;
-    std::uint64_t lineFreeUs = 0;
-    std::uint64_t inputFreeUs = 0;
+    // Line-rate mode: when the module's side of the line finished its last
+    // byte, when the byte being sent will have crossed, and when the PC's
+    // last byte will have arrived.
+    double lineFreeUs = 0;
+    double nextByteEndUs = 0;
+    double inputFreeUs = 0;
     bool clientConnected = false;
     bool hungUp = false;
 

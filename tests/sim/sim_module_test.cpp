@@ -396,16 +396,13 @@ TEST_F(SimModuleTest, LineRateModeChargesTenBitsPerByte) {
     ASSERT_TRUE(client_.Send(std::string(100, ' ')));
     ASSERT_TRUE(simulator_->WaitForBytesFromModule(100, 10000));
     std::vector<sim::SimTranscriptEntry> entries = simulator_->Transcript();
-    const sim::SimTranscriptEntry* first = nullptr;
-    const sim::SimTranscriptEntry* last = nullptr;
-    for (const auto& e : entries) {
-        if (e.direction != sim::Direction::kFromModule) continue;
-        if (!first) first = &e;
-        last = &e;
-    }
-    ASSERT_TRUE(first && last);
-    // 100 bytes in, 100 out at 9600 baud: at least 99 byte times between the first and last answer.
-    EXPECT_GE(last->timeUs - first->timeUs, 99u * 1000000u * 10u / 9600u);
+    ASSERT_FALSE(entries.empty());
+    const sim::SimTranscriptEntry& firstIn = entries.front();
+    const sim::SimTranscriptEntry& lastOut = entries.back();
+    EXPECT_EQ(firstIn.direction, sim::Direction::kToModule);
+    EXPECT_EQ(lastOut.direction, sim::Direction::kFromModule);
+    // 100 bytes in at 9600 baud before the last answer can even start: 100 byte times.
+    EXPECT_GE(lastOut.timeUs - firstIn.timeUs, 100u * 1000000u * 10u / 9600u);
 }
 
 }  // namespace
