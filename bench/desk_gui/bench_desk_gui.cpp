@@ -13,8 +13,8 @@
 #include <cstdio>
 
 #include "desk/app/command_ids.h"
-#include "desk/app/desk_settings.h"
-#include "desk/app/interface_languages.h"
+#include "common/platform/program_settings.h"
+#include "common/serial/port_list.h"
 #include "desk/app/main_frame.h"
 #include "sim/module_state_json.h"
 #include "sim/simulator.h"
@@ -74,10 +74,16 @@ int main(int argc, char** argv) {
   // figure is the program's own start-up.
   const QString portsFolder = folder.path() + "/ports";
   const std::string port = (portsFolder + "/" + sim::kDefaultPortName).toStdString();
-  desk::CDeskSettings settings(folder.path() + "/Settings.ini");
-  settings.SaveComPort(QString::fromStdString(port));
-  desk::CInterfaceLanguages languages;
-  desk::CMainFrame frame(settings, languages, [port] { return std::vector<std::string>{port}; });
+  // As the program starts: settings, languages and the port list before the window. Only
+  // this run's virtual ports are listed: a real port of the machine would stand in for the
+  // simulator's, which is not there yet.
+  platform::CProgramSettings settings((folder.path() + "/orvanidesk").toStdString(), folder.path().toStdString());
+  settings.StoreComPort(port);
+  settings.DiscoverInterfaceLanguages();
+  CPortList ports(settings.SettingsFilePath(), PortSources{(folder.path() + "/sys").toStdString(), portsFolder.toStdString()});
+  ports.RefreshPortList();
+  ports.LoadConfiguredPort();
+  desk::CMainFrame frame(settings, ports);
   frame.show();
   QCoreApplication::processEvents();
   const double shownMs = sinceStart.nsecsElapsed() / 1e6;

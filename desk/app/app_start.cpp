@@ -1,44 +1,44 @@
 #include "desk/app/app_start.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
 
-#include "common/platform/paths.h"
+#include <cstdlib>
+
+#include "common/platform/program_settings.h"
+#include "common/serial/port_list.h"
 #include "desk/app/command_ids.h"
-#include "desk/app/interface_languages.h"
+#include "desk/app/interface_translator.h"
 
 namespace desk {
 
-std::vector<std::string> SystemPorts() {
-  std::vector<std::string> ports;
-  const QDir dev(QStringLiteral("/dev"));
-  for (const QString& name : dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")}, QDir::System,
-                                           QDir::Name))
-    ports.push_back(name.toStdString());
-  const QDir virtualPorts(QString::fromStdString(platform::VirtualPortsFolder()));
-  for (const QFileInfo& entry : virtualPorts.entryInfoList(QDir::System | QDir::Files, QDir::Name))
-    if (entry.isSymLink()) ports.push_back(entry.absoluteFilePath().toStdString());
-  return ports;
-}
-
 int RunMainWindowLoop(const StartOptions& options) {
-  CDeskSettings settings(options.settingsPath);
-  CInterfaceLanguages languages;
-  languages.Discover(options.languageFolder);
-  languages.LoadById(settings.LanguageId());
+  platform::CProgramSettings settings(options.programPath, options.settingsFolder);
+  settings.DiscoverInterfaceLanguages();
+  CInterfaceTranslator translator;
+  translator.LoadConfigured(settings);
+  CPortList ports(settings.SettingsFilePath(), options.ports);
+  ports.RefreshPortList();
+  ports.LoadConfiguredPort();
   for (;;) {
     int exitCode = kNormalExitCode;
     {
-      CMainFrame frame(settings, languages, options.ports);
+      CMainFrame frame(settings, ports);
       QObject::connect(&frame, &CMainFrame::Closed, [](int code) { QCoreApplication::exit(code); });
       frame.show();
       if (options.onShown) options.onShown(frame);
       exitCode = QCoreApplication::exec();
     }
     if (exitCode < kRestartExitCodeBase) return exitCode;
-    const int index = exitCode - kRestartExitCodeBase;
-    if (languages.Select(index)) settings.SaveLanguageId(languages.Entries()[static_cast<std::size_t>(index)].lcid);
+    // A language that cannot be loaded leaves the current one in force.
+    translator.Select(settings, exitCode - kRestartExitCodeBase);
   }
+}
+
+int ProcessExitCode(int loopExitCode) {
+  // The loop's code 1 only tells start-up that the window was closed rather than restarted
+  // in another language. To the shell, make and desktop launchers a non-zero status is a
+  // failure, so a window the user closed ends the process with success.
+  return loopExitCode == kNormalExitCode ? EXIT_SUCCESS : loopExitCode;
 }
 
 }  // namespace desk

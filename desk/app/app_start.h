@@ -3,22 +3,27 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
+#include "common/serial/port_enumeration.h"
 #include "desk/app/main_frame.h"
 
 namespace desk {
 
 struct StartOptions {
-  QString settingsPath;     // Settings.ini
-  QString languageFolder;   // where orvanidesk-LCID.qm files are found
-  PortLister ports;
+  // The program file: its folder holds the orvanidesk-LCID.qm files and the data folder.
+  std::string programPath;
+  // The per-user folder of Settings.ini; empty: the file beside the program.
+  std::string settingsFolder;
+  PortSources ports = PortSources::System();
   // Called with every main window once it is shown (tests and the benchmark drive it).
   std::function<void(CMainFrame&)> onShown;
 };
 
-// Runs the loop; returns the last message loop's exit code.
+// Runs the loop; returns the last message loop's exit code (kNormalExitCode when the
+// window was closed).
 int RunMainWindowLoop(const StartOptions& options);
-// The serial ports of this machine: real ports and the virtual ports folder.
-std::vector<std::string> SystemPorts();
+// The process's exit status for the loop's last code: a closed window is a normal end (0).
+int ProcessExitCode(int loopExitCode);
 
 }  // namespace desk

@@ -10,9 +10,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   Q_INIT_RESOURCE(orvanidesk);
   desk::StartOptions options;
-  platform::CreateFolders(platform::SettingsFolder());
-  options.settingsPath = QString::fromStdString(platform::SettingsFilePath());
-  options.languageFolder = QString::fromStdString(platform::ProgramFolder());
-  options.ports = desk::SystemPorts;
-  return desk::RunMainWindowLoop(options);
+  options.programPath = platform::ProgramPath();
+  options.settingsFolder = platform::SettingsFolder();
+  return desk::ProcessExitCode(desk::RunMainWindowLoop(options));
 }

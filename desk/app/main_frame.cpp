@@ -1,8 +1,7 @@
 #include "desk/app/main_frame.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QFileInfo>
-#include <QtCore/QFileSystemWatcher>
+#include <QtCore/QSocketNotifier>
 #include <QtCore/QThread>
 #include <QtCore/QTimerEvent>
 #include <QtGui/QActionGroup>
@@ -21,12 +20,10 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "common/platform/paths.h"
 #include "desk/app/command_ids.h"
 #include "desk/app/command_table.h"
 #include "desk/app/gui_wait.h"
 #include "desk/app/icons.h"
-#include "desk/app/interface_languages.h"
 #include "desk/app/params_dlg.h"
 #include "desk/app/training_dlg.h"
 #include "desk/app/voice_command_view.h"
@@ -81,11 +78,10 @@ QString CommandText(const char* text) { return QCoreApplication::translate("Comm
 
 void CMainFrame::SetFileChooser(FileChooser chooser) { gFileChooser = std::move(chooser); }
 
-CMainFrame::CMainFrame(CDeskSettings& settings, CInterfaceLanguages& languages, PortLister ports, QWidget* parent)
+CMainFrame::CMainFrame(platform::CProgramSettings& settings, CPortList& ports, QWidget* parent)
     : QMainWindow(parent),
       settings_(settings),
-      languages_(languages),
-      listPorts_(std::move(ports)),
+      ports_(ports),
       data_(std::make_unique<CProgramData>(ui_)),
       groupReader_(*data_),
       commandReader_(*data_),
@@ -127,12 +123,7 @@ CMainFrame::CMainFrame(CDeskSettings& settings, CInterfaceLanguages& languages, 
   data_->store.LoadWordSetLabels(WordSetLabels(0));
   RestorePlacement();
 
-  // Ports come and go (USB adapters, the simulator): the list is read again one second
-  // after the last change in /dev or in the virtual-ports folder.
-  portWatcher_ = new QFileSystemWatcher(this);
-  for (const QString& folder : {QStringLiteral("/dev"), QString::fromStdString(platform::VirtualPortsFolder())})
-    if (QFileInfo(folder).isDir()) portWatcher_->addPath(folder);
-  connect(portWatcher_, &QFileSystemWatcher::directoryChanged, this, [this] { OnPortsChanged(); });
+  WatchPorts();
 
   paramsDlg_ = new CParamsDlg(settings_, this);
   UpdateInterface();
@@ -149,6 +140,9 @@ CMainFrame::~CMainFrame() {
   exporter_.Stop();
   importer_.Stop();
   data_->progress.Attach(nullptr);
+  // The notifier goes before the watcher that owns its descriptor.
+  delete portNotifier_;
+  portNotifier_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -303,31 +297,58 @@ void CMainFrame::CreatePanes() {
 }
 
 void CMainFrame::RestorePlacement() {
-  if (const std::optional<QRect> placement = settings_.WindowPlacement()) setGeometry(*placement);
-  int position = settings_.SplitterPosition();
+  if (const std::optional<platform::WindowPlacement> placement = settings_.LoadWindowPlacement()) {
+    // The stored right and bottom lie just outside the window.
+    const QRect normal(QPoint(placement->left, placement->top), QPoint(placement->right - 1, placement->bottom - 1));
+    if (normal.isValid()) setGeometry(normal);
+  }
+  int position = settings_.LoadSplitterPosition();
   if (position < kMinSplitterPosition)
     position = groupsView_->TotalColumnWidth() + 2 * style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   splitter_->setSizes({position, std::max(1, width() - position)});
 }
 
 void CMainFrame::SavePlacement() {
-  settings_.SaveWindowPlacement(normalGeometry().isValid() ? normalGeometry() : geometry());
+  const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+  platform::WindowPlacement placement;
+  placement.left = normal.left();
+  placement.top = normal.top();
+  placement.right = normal.right() + 1;
+  placement.bottom = normal.bottom() + 1;
+  settings_.SaveWindowPlacement(placement);
   const QList<int> sizes = splitter_->sizes();
   if (!sizes.isEmpty()) settings_.SaveSplitterPosition(sizes.first());
 }
 
+// Ports come and go (USB adapters, the simulator): the list is read again one second after
+// the last change. The watcher's descriptor is served by this thread's event loop, so the
+// timer is started here and no other thread touches the window.
+void CMainFrame::WatchPorts() {
+  portWatcher_ = std::make_unique<CPortWatcher>("/dev", ports_.Sources().virtualPortsFolder);
+  if (!portWatcher_->IsWatching()) return;
+  portNotifier_ = new QSocketNotifier(portWatcher_->Fd(), QSocketNotifier::Read, this);
+  connect(portNotifier_, &QSocketNotifier::activated, this, [this] {
+    if (portWatcher_->TakeChanges()) OnPortsChanged();
+  });
+}
+
+void CMainFrame::RefreshPortsNow() {
+  ports_.RefreshPortList();
+  // The stored port is looked for again: it is selected when it has come back, and the
+  // first port stands in for it while it is away.
+  ports_.LoadConfiguredPort();
+  FillPorts();
+}
+
 void CMainFrame::FillPorts() {
-  ports_ = listPorts_ ? listPorts_() : std::vector<std::string>{};
-  QString current = settings_.ComPort();
-  const auto known = std::find(ports_.begin(), ports_.end(), current.toStdString()) != ports_.end();
-  if (!known && !ports_.empty()) current = QString::fromStdString(ports_.front());
-  currentPort_ = current;
+  const std::vector<std::string>& ports = ports_.Ports();
+  const QString current = QString::fromStdString(ports_.ConfiguredPort());
   const QSignalBlocker quiet(portCombo_);
   portCombo_->clear();
   portMenu_->clear();
   for (QAction* action : portGroup_->actions()) portGroup_->removeAction(action);
-  for (std::size_t k = 0; k < ports_.size() && k < static_cast<std::size_t>(kMaxPorts); ++k) {
-    const QString name = QString::fromStdString(ports_[k]);
+  for (std::size_t k = 0; k < ports.size() && k < static_cast<std::size_t>(kMaxPorts); ++k) {
+    const QString name = QString::fromStdString(ports[k]);
     portCombo_->addItem(name);
     QAction* action = portMenu_->addAction(name);
     action->setCheckable(true);
@@ -342,24 +363,25 @@ void CMainFrame::FillPorts() {
 }
 
 void CMainFrame::SelectPort(int index) {
-  if (index < 0 || index >= static_cast<int>(ports_.size())) return;
+  if (index < 0 || index >= static_cast<int>(ports_.Ports().size()) || index >= kMaxPorts) return;
   if (!Enabled(kIdPort)) return;
-  currentPort_ = QString::fromStdString(ports_[static_cast<std::size_t>(index)]);
+  // Copied: storing writes the list's own configured name.
+  const std::string name = ports_.Ports()[static_cast<std::size_t>(index)];
   portGroup_->actions().at(index)->setChecked(true);
   const QSignalBlocker quiet(portCombo_);
   portCombo_->setCurrentIndex(index);
-  settings_.SaveComPort(currentPort_);
+  ports_.StoreConfiguredPort(name);
 }
 
 void CMainFrame::OnPortsChanged() { portRefreshTimer_.start(kPortRefreshDelayMs, this); }
 
 void CMainFrame::FillInterfaceLanguages() {
   languageMenu_->clear();
-  const auto& entries = languages_.Entries();
-  for (int index = 0; index < static_cast<int>(entries.size()); ++index) {
-    QAction* action = languageMenu_->addAction(entries[index].name);
+  const auto& entries = settings_.InterfaceLanguages();
+  for (int index = 0; index < static_cast<int>(entries.size()) && index < kMaxInterfaceLanguages; ++index) {
+    QAction* action = languageMenu_->addAction(QString::fromStdString(entries[index].englishName));
     action->setCheckable(true);
-    action->setChecked(index == languages_.Current());
+    action->setChecked(index == settings_.CurrentInterfaceLanguage());
     action->setData(kIdLanguageFirst + index);
     languageGroup_->addAction(action);
     connect(action, &QAction::triggered, this, [this, index] { SwitchInterfaceLanguage(index); });
@@ -431,11 +453,7 @@ void CMainFrame::timerEvent(QTimerEvent* event) {
     if (isEnabled()) OnIdle();
   } else if (event->timerId() == portRefreshTimer_.timerId()) {
     portRefreshTimer_.stop();
-    FillPorts();
-    // The folder may have been created after the window.
-    const QString virtualPorts = QString::fromStdString(platform::VirtualPortsFolder());
-    if (!portWatcher_->directories().contains(virtualPorts) && QFileInfo(virtualPorts).isDir())
-      portWatcher_->addPath(virtualPorts);
+    RefreshPortsNow();
   } else if (event->timerId() == recordingTimer_.timerId()) {
     if (OffGuiWorkRunning()) return;  // the next tick polls
     bool finished = true;
@@ -675,7 +693,7 @@ void CMainFrame::OnCommand(int id) {
 
 void CMainFrame::Connect() {
   if (connection_.connected) return;
-  const std::string port = currentPort_.toStdString();
+  const std::string port = ports_.ConfiguredPort();
   const RecognitionValues values = paramsDlg_->Current();
   bool connected = false;
   ConnectionState state = connection_;

@@ -15,7 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "desk/app/desk_settings.h"
+#include "common/platform/program_settings.h"
+#include "common/serial/port_list.h"
+#include "common/serial/port_watcher.h"
 #include "desk/app/qt_user_interface.h"
 #include "desk/model/command_exporter_thread.h"
 #include "desk/model/command_importer_thread.h"
@@ -29,28 +31,27 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
-class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QSocketNotifier;
 class QSplitter;
 class QToolBar;
 class QToolButton;
 
 namespace desk {
 
-class CInterfaceLanguages;
 class CParamsDlg;
 class CVoiceCommandView;
 class CVoiceGroupsView;
 
-// Where the main window finds the serial ports (tests give their own list).
-using PortLister = std::function<std::vector<std::string>()>;
-
 class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressObserver, public IConnectionFrontEnd {
   Q_OBJECT
  public:
-  CMainFrame(CDeskSettings& settings, CInterfaceLanguages& languages, PortLister ports, QWidget* parent = nullptr);
+  // The port list is filled (RefreshPortList, LoadConfiguredPort) before the window is
+  // created; the window refreshes it when ports come and go. Arrivals and removals are
+  // watched in /dev and in the list's virtual-ports folder.
+  CMainFrame(platform::CProgramSettings& settings, CPortList& ports, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // Routes a command by identifier; does nothing when the command is disabled.
@@ -84,7 +85,7 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   int RecordingSlot() const { return recordingSlot_; }
   int BuiltinLanguage() const { return builtinLanguage_; }
   bool Editing() const;
-  QString CurrentPort() const { return currentPort_; }
+  QString CurrentPort() const { return QString::fromStdString(ports_.ConfiguredPort()); }
   // Every connection text shown, in order (the status bar keeps only the last).
   const QStringList& StatusHistory() const { return statusHistory_; }
 
@@ -123,6 +124,7 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   void RestorePlacement();
   void SavePlacement();
   void FillPorts();
+  void WatchPorts();
   void FillInterfaceLanguages();
   void FillBuiltinLanguages(int count);
   void SetShortcutsActive(bool active);
@@ -136,7 +138,7 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   void OnPortsChanged();
  public:
   // Re-reads the port list now (what the one-second timer does after arrivals and removals).
-  void RefreshPortsNow() { FillPorts(); }
+  void RefreshPortsNow();
   bool PortRefreshPending() const { return portRefreshTimer_.isActive(); }
 
  private:
@@ -167,9 +169,8 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   void PlaySound();
   void SwitchInterfaceLanguage(int index);
 
-  CDeskSettings& settings_;
-  CInterfaceLanguages& languages_;
-  PortLister listPorts_;
+  platform::CProgramSettings& settings_;
+  CPortList& ports_;
   CQtUserInterface ui_;
   std::unique_ptr<CProgramData> data_;
   CGroupReaderThread groupReader_;
@@ -184,8 +185,6 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   int busyCount_ = 0;
   int exitCode_ = 1;
   bool closing_ = false;
-  QString currentPort_;
-  std::vector<std::string> ports_;
   QStringList statusHistory_;
   std::vector<CProgressTracker::Handle> uiProgress_;
   std::atomic<std::uint32_t> progressTotal_{1};
@@ -211,7 +210,8 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   CVoiceCommandView* commandView_ = nullptr;
   CParamsDlg* paramsDlg_ = nullptr;
   QPointer<QWidget> focusedPane_;
-  QFileSystemWatcher* portWatcher_ = nullptr;
+  std::unique_ptr<CPortWatcher> portWatcher_;
+  QSocketNotifier* portNotifier_ = nullptr;
   QBasicTimer recordingTimer_;
   QBasicTimer portRefreshTimer_;
   QBasicTimer idleTimer_;

@@ -36,6 +36,16 @@ QSlider* MakeSlider(int minimum, int maximum, int tick, QWidget* parent) {
   return slider;
 }
 
+RecognitionValues StoredValues(const platform::CProgramSettings& settings) {
+  RecognitionValues values;
+  values.knob = settings.GetKnob();
+  values.level = settings.GetLevel();
+  values.distance = settings.GetMicDistance();
+  values.silence = settings.GetTrailingSilence();
+  values.fast = settings.GetFastRecognition();
+  return values;
+}
+
 }  // namespace
 
 RecognitionSettings ToRecognitionSettings(const RecognitionValues& values) {
@@ -62,7 +72,7 @@ RecognitionValues ValidRecognitionValues(RecognitionValues values) {
 int TrailingSilenceMs(int value) { return (value + kSilenceOffset) * kSilenceStepMs; }
 
 
-CParamsDlg::CParamsDlg(CDeskSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
+CParamsDlg::CParamsDlg(platform::CProgramSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings) {
   setObjectName(QStringLiteral("RecognitionSettings"));
   setWindowTitle(tr("Recognition Settings"));
   setModal(false);
@@ -137,7 +147,7 @@ CParamsDlg::CParamsDlg(CDeskSettings& settings, QWidget* parent) : QDialog(paren
 
   // Saved values are kept validated: a missing key would otherwise leave Save enabled for a
   // value the user never changed.
-  saved_ = ValidRecognitionValues(settings_.Recognition());
+  saved_ = ValidRecognitionValues(StoredValues(settings_));
   SetCurrent(saved_);
   level_->setFocus();
 }
@@ -211,7 +221,11 @@ bool CParamsDlg::Apply() {
 
 void CParamsDlg::Save() {
   const RecognitionValues values = Current();
-  settings_.SaveRecognition(values);
+  settings_.SetKnob(values.knob);
+  settings_.SetLevel(values.level);
+  settings_.SetMicDistance(values.distance);
+  settings_.SetTrailingSilence(values.silence);
+  settings_.SetFastRecognition(values.fast == 1);
   saved_ = values;
   UpdateEnabled();
   hide();

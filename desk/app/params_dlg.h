@@ -5,7 +5,7 @@
 
 #include <QtWidgets/QDialog>
 
-#include "desk/app/desk_settings.h"
+#include "common/platform/program_settings.h"
 #include "desk/model/recognition_settings.h"
 
 class QAbstractButton;
@@ -20,6 +20,16 @@ namespace desk {
 
 class CHeaderBand;
 
+// The dialog's values, in the units of the settings file's keys.
+struct RecognitionValues {
+  int level = 2;      // strictness 1..5 ("Level")
+  int knob = 2;       // confidence threshold 0..4 ("Knob")
+  int distance = 1;   // microphone distance 0..2 ("MicDist")
+  int silence = -1;   // trailing silence 0..31 ("TrailSil")
+  int fast = -1;      // fast speaker-dependent recognition 0/1 ("FastSDV")
+  bool operator==(const RecognitionValues&) const = default;
+};
+
 // The values as the module may take them: confidence below 0 becomes 2, strictness below 1
 // becomes 3, a distance outside 0..2 becomes 1, fast outside 0..1 becomes 0, trailing
 // silence outside 0..31 becomes 12 (400 ms).
@@ -31,7 +41,7 @@ RecognitionSettings ToRecognitionSettings(const RecognitionValues& values);
 class CParamsDlg : public QDialog {
   Q_OBJECT
  public:
-  CParamsDlg(CDeskSettings& settings, QWidget* parent);
+  CParamsDlg(platform::CProgramSettings& settings, QWidget* parent);
 
   // The module to apply to and whether it is connected (told by the main window whenever
   // it evaluates its enable rules).
@@ -66,7 +76,7 @@ class CParamsDlg : public QDialog {
   bool DistanceSupported() const;
   bool Id12Supported() const;
 
-  CDeskSettings& settings_;
+  platform::CProgramSettings& settings_;
   CVoiceModule* module_ = nullptr;
   bool connected_ = false;
   int versionId_ = -1;

@@ -5,8 +5,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QtCore/QFile>
+
 #include <gtest/gtest.h>
 
+#include "common/platform/paths.h"
 #include "desk/app/command_ids.h"
 #include "desk/app/voice_command_view.h"
 #include "desk/app/voice_groups_view.h"
@@ -15,9 +18,12 @@
 namespace desk::test {
 namespace {
 
-// Re-point the window at another port the way the user does: through the settings.
-void UsePort(CDeskFixture& fixture, const std::string& port) {
-  fixture.Settings().SaveComPort(QString::fromStdString(port));
+// Re-point a fresh window at another port the way the user does: through the settings. Its
+// port list holds only the virtual ports of `portsFolder`.
+std::unique_ptr<CPortList> UsePort(CDeskFixture& fixture, const std::string& port, const QString& portsFolder) {
+  fixture.Settings().StoreComPort(port);
+  return MakePortList(fixture.Settings(), PortSources{(fixture.Folder() + "/sys").toStdString(),
+                                                      portsFolder.toStdString()});
 }
 
 TEST(DeskConnectionFailures, PortThatDoesNotExist) {
@@ -26,9 +32,9 @@ TEST(DeskConnectionFailures, PortThatDoesNotExist) {
   const std::string missing = fixture.Folder().toStdString() + "/ports/no-such-port";
   // The port list of this window holds only the simulator; the missing name is typed in
   // through the settings and a fresh window.
-  UsePort(fixture, missing);
-  CInterfaceLanguages languages;
-  CMainFrame other(fixture.Settings(), languages, [missing] { return std::vector<std::string>{missing}; });
+  const std::unique_ptr<CPortList> ports = UsePort(fixture, missing, fixture.Folder() + "/no-ports");
+  CMainFrame other(fixture.Settings(), *ports);
+  EXPECT_EQ(other.CurrentPort(), QString::fromStdString(missing));  // an empty list keeps the stored name
   other.OnCommand(kIdConnect);
   EXPECT_FALSE(other.Connected());
   ASSERT_FALSE(fixture.Answers().Shown().empty());
@@ -47,10 +53,14 @@ TEST(DeskConnectionFailures, NothingAnswering) {
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
-  const std::string silent = ptsname(master);
-  CInterfaceLanguages languages;
-  UsePort(fixture, silent);
-  CMainFrame other(fixture.Settings(), languages, [silent] { return std::vector<std::string>{silent}; });
+  // Offered as a virtual port, the way the simulator offers its own.
+  const QString silentFolder = fixture.Folder() + "/silent-ports";
+  ASSERT_TRUE(platform::CreateFolders(silentFolder.toStdString()));
+  ASSERT_TRUE(QFile::link(QString::fromLatin1(ptsname(master)), silentFolder + "/silent"));
+  const std::string silent = (silentFolder + "/silent").toStdString();
+  const std::unique_ptr<CPortList> ports = UsePort(fixture, silent, silentFolder);
+  ASSERT_EQ(ports->Ports(), std::vector<std::string>{silent});
+  CMainFrame other(fixture.Settings(), *ports);
   other.show();
   other.OnCommand(kIdConnect);
   EXPECT_FALSE(other.Connected());

@@ -20,6 +20,7 @@
 #include <set>
 
 #include "common/platform/paths.h"
+#include "common/platform/profile_file.h"
 #include "desk/app/app_start.h"
 #include "desk/app/command_ids.h"
 #include "desk/app/command_table.h"
@@ -29,6 +30,7 @@
 #include "desk/app/voice_command_view.h"
 #include "desk/app/voice_groups_view.h"
 #include "gui_test_support.h"
+#include "tests/common/serial/sysfs_fixture.h"
 
 namespace desk::test {
 namespace {
@@ -53,12 +55,19 @@ TEST(DeskCommandTable, EveryMenuAndToolbarEntryIsInTheTableOnce) {
   EXPECT_EQ(kIdLanguageFirst + 2 - 185, kRestartExitCodeBase + 2);
 }
 
+std::string MainWndPos(const platform::CProgramSettings& settings) {
+  return platform::GetProfileString(settings.SettingsFilePath(), "Settings", "MainWndPos", "*");
+}
+
 TEST(DeskFrame, MenusToolbarStatusBarAndPanes) {
   EnsureApplication();
   QTemporaryDir folder;
-  CDeskSettings settings(folder.path() + "/Settings.ini");
-  CInterfaceLanguages languages;
-  CMainFrame frame(settings, languages, [] { return std::vector<std::string>{"ttyUSB0", "ttyUSB1"}; });
+  SysfsFixture tree;
+  tree.AddUsbPort("ttyUSB1", "0403", "6001", "0600", "FT232R USB UART");
+  tree.AddUsbPort("ttyUSB0", "0403", "6001", "0600", "FT232R USB UART");
+  const auto settings = MakeSettings(folder.path());
+  const auto ports = MakePortList(*settings, PortSources{tree.sys(), tree.ports()});
+  CMainFrame frame(*settings, *ports);
   frame.show();
   EXPECT_TRUE(frame.windowTitle().startsWith("Orvani Desk - v1.0."));
   const QList<QAction*> menus = frame.menuBar()->actions();
@@ -95,7 +104,8 @@ TEST(DeskFrame, MenusToolbarStatusBarAndPanes) {
 
   // Choosing a port stores it.
   frame.PortMenu()->actions()[1]->trigger();
-  EXPECT_EQ(settings.ComPort(), "ttyUSB1");
+  EXPECT_EQ(settings->LoadComPort(), "ttyUSB1");
+  EXPECT_EQ(frame.CurrentPort(), "ttyUSB1");
   EXPECT_EQ(frame.PortCombo()->currentIndex(), 1);
   // The connection pane gets half the width.
   frame.resize(900, 500);
@@ -106,64 +116,79 @@ TEST(DeskFrame, MenusToolbarStatusBarAndPanes) {
 TEST(DeskFrame, PlacementAndSplitterComeBack) {
   EnsureApplication();
   QTemporaryDir folder;
-  CDeskSettings settings(folder.path() + "/Settings.ini");
-  CInterfaceLanguages languages;
+  SysfsFixture tree;
+  const auto settings = MakeSettings(folder.path());
+  const auto noPorts = MakePortList(*settings, PortSources{tree.sys(), tree.ports()});
   {
-    CMainFrame frame(settings, languages, [] { return std::vector<std::string>{}; });
+    CMainFrame frame(*settings, *noPorts);
     frame.show();
     frame.setGeometry(40, 50, 800, 420);
     frame.Splitter()->setSizes({260, 540});
     Pump(10);
     frame.close();
   }
-  EXPECT_EQ(settings.Value("MainWndPos", "*"), "40,50,840,470,1,0,0,0");
-  EXPECT_EQ(settings.SplitterPosition(), 260);
-  CMainFrame again(settings, languages, [] { return std::vector<std::string>{}; });
+  EXPECT_EQ(MainWndPos(*settings), "40,50,840,470,1,0,0,0");
+  EXPECT_EQ(settings->LoadSplitterPosition(), 260);
+  CMainFrame again(*settings, *noPorts);
   again.show();
   Pump(10);
   EXPECT_EQ(again.geometry(), QRect(40, 50, 800, 420));
   EXPECT_EQ(again.Splitter()->sizes().first(), 260);
   // A port that is no longer there gives way to the first port found.
-  settings.SaveComPort("/dev/ttyGone");
-  CMainFrame third(settings, languages, [] { return std::vector<std::string>{"ttyACM0"}; });
+  settings->StoreComPort("/dev/ttyGone");
+  tree.AddUsbPort("ttyACM0", "2341", "0043", "0001", "");
+  const auto ports = MakePortList(*settings, PortSources{tree.sys(), tree.ports()});
+  CMainFrame third(*settings, *ports);
   EXPECT_EQ(third.CurrentPort(), "ttyACM0");
+  EXPECT_TRUE(third.PortMenu()->actions()[0]->isChecked());
+  EXPECT_EQ(settings->LoadComPort(), "/dev/ttyGone");  // stored until the user picks another
 }
 
 TEST(DeskFrame, PortArrivalRefreshesTheListASecondLater) {
   EnsureApplication();
   QTemporaryDir folder;
-  const QString ports = QString::fromStdString(platform::VirtualPortsFolder());
-  ASSERT_TRUE(platform::CreateFolders(ports.toStdString()));
-  CDeskSettings settings(folder.path() + "/Settings.ini");
-  CInterfaceLanguages languages;
-  CMainFrame frame(settings, languages, SystemPorts);
+  SysfsFixture tree;
+  tree.AddUsbPort("ttyUSB0", "0403", "6001", "0600", "");
+  const QString ports = QString::fromStdString(tree.ports());
+  const auto settings = MakeSettings(folder.path());
+  const auto list = MakePortList(*settings, PortSources{tree.sys(), tree.ports()});
+  CMainFrame frame(*settings, *list);
   const int before = frame.PortCombo()->count();
   ASSERT_TRUE(QFile::link("/dev/null", ports + "/test-arrival"));
   ASSERT_TRUE(WaitUntil([&] { return frame.PortRefreshPending(); }, 5000));
   EXPECT_EQ(frame.PortCombo()->count(), before);  // not yet: one second after the last change
   ASSERT_TRUE(WaitUntil([&] { return frame.PortCombo()->count() == before + 1; }, 5000));
-  EXPECT_EQ(frame.PortCombo()->itemText(before), ports + "/test-arrival");
+  // In natural order: the path sorts before "ttyUSB0".
+  EXPECT_EQ(frame.PortCombo()->itemText(0), ports + "/test-arrival");
+  EXPECT_EQ(frame.PortMenu()->actions()[0]->text(), ports + "/test-arrival");
   QFile::remove(ports + "/test-arrival");
   ASSERT_TRUE(WaitUntil([&] { return frame.PortCombo()->count() == before; }, 5000));
 }
 
+// What the window and the recognition settings dialog write goes through the program's
+// settings file: other sections and keys stay, a bad placement is not used.
 TEST(DeskSettings, FileKeepsOtherKeysAndRejectsBadPlacement) {
+  EnsureApplication();
   QTemporaryDir folder;
   const QString path = folder.path() + "/Settings.ini";
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("[Other]\nKey=1\n[Settings]\nLangVR=3\nMainWndPos=1,2,3\n");
   file.close();
-  CDeskSettings settings(path);
-  EXPECT_FALSE(settings.WindowPlacement().has_value());
-  EXPECT_EQ(settings.LanguageId(), 1033);
-  EXPECT_EQ(settings.ComPort(), "*");
-  settings.SaveLanguageId(1040);
-  settings.SaveRecognition({3, 1, 2, 20, 1});
-  EXPECT_EQ(settings.Value("LangVR", ""), "3");
-  EXPECT_EQ(settings.LanguageId(), 1040);
-  EXPECT_EQ(settings.Recognition(), (RecognitionValues{3, 1, 2, 20, 1}));
-  EXPECT_EQ(CDeskSettings(path).Value("Key", "missing"), "missing");  // other sections stay apart
+  const auto settings = MakeSettings(folder.path());
+  ASSERT_EQ(settings->SettingsFilePath(), path.toStdString());
+  EXPECT_FALSE(settings->LoadWindowPlacement().has_value());
+  EXPECT_EQ(settings->LoadLanguageId(), 1033);
+  EXPECT_EQ(settings->LoadComPort(), "*");
+  {
+    CParamsDlg dialog(*settings, nullptr);
+    dialog.SetCurrent({3, 1, 2, 20, 1});
+    dialog.Save();
+  }
+  EXPECT_EQ(settings->GetRecognitionLanguage(), 3);
+  EXPECT_EQ(CParamsDlg(*settings, nullptr).Saved(), (RecognitionValues{3, 1, 2, 20, 1}));
+  // other sections stay apart
+  EXPECT_EQ(platform::GetProfileString(path.toStdString(), "Settings", "Key", "missing"), "missing");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(file.readAll()).startsWith("[Other]\nKey=1\n[Settings]\n"));
 }
@@ -197,8 +222,8 @@ TEST(DeskLabelEditor, TypedLabelsFollowTheModuleRules) {
 TEST(DeskDialogs, RecognitionSettingsValuesAndRules) {
   EnsureApplication();
   QTemporaryDir folder;
-  CDeskSettings settings(folder.path() + "/Settings.ini");
-  CParamsDlg dialog(settings, nullptr);
+  const auto settings = MakeSettings(folder.path());
+  CParamsDlg dialog(*settings, nullptr);
   // Missing keys: trailing silence used as 12 (400 ms), fast as 0.
   EXPECT_EQ(dialog.Current(), (RecognitionValues{2, 2, 1, 12, 0}));
   EXPECT_EQ(dialog.SilenceMsText()->text(), "(400 ms)");
@@ -215,7 +240,7 @@ TEST(DeskDialogs, RecognitionSettingsValuesAndRules) {
   dialog.SetConnection(nullptr, false, -1);
   EXPECT_TRUE(dialog.DistanceButton(0)->isEnabled());
   dialog.Save();
-  EXPECT_EQ(settings.IntValue("TrailSil", -1), 31);
+  EXPECT_EQ(platform::GetProfileInt(settings->SettingsFilePath(), "Settings", "TrailSil", -1), 31);
   EXPECT_FALSE(dialog.SaveButton()->isEnabled());
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(ValidRecognitionValues({0, -1, 5, 40, 7}), (RecognitionValues{3, 2, 1, 12, 0}));
@@ -247,9 +272,9 @@ TEST(DeskInterfaceLanguage, RestartComesBackInTheChosenLanguage) {
   EnsureApplication();
   QTemporaryDir folder;
   StartOptions options;
-  options.settingsPath = folder.path() + "/Settings.ini";
-  options.languageFolder = DESK_TEST_LANGUAGES;
-  options.ports = [] { return std::vector<std::string>{}; };
+  options.programPath = std::string(DESK_TEST_LANGUAGES) + "/orvanidesk";
+  options.settingsFolder = folder.path().toStdString();
+  options.ports = PortSources{(folder.path() + "/sys").toStdString(), ""};
   QStringList fileMenus;
   QStringList languageMenus;
   int shown = 0;
@@ -272,11 +297,13 @@ TEST(DeskInterfaceLanguage, RestartComesBackInTheChosenLanguage) {
   };
   const int exitCode = RunMainWindowLoop(options);
   EXPECT_EQ(exitCode, kNormalExitCode);
+  EXPECT_EQ(ProcessExitCode(exitCode), 0);  // a closed window is a normal end of the program
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(fileMenus, (QStringList{"&File", "&Datei"}));
   EXPECT_EQ(languageMenus, (QStringList{"German,Italian", "German*,Italian"}));
-  EXPECT_EQ(CDeskSettings(options.settingsPath).LanguageId(), 1031);
-  EXPECT_EQ(CDeskSettings(options.settingsPath).Value("MainWndPos", "*"), "30,40,730,440,1,0,0,0");
+  const platform::CProgramSettings settings(options.programPath, options.settingsFolder);
+  EXPECT_EQ(settings.LoadLanguageId(), 1031);
+  EXPECT_EQ(MainWndPos(settings), "30,40,730,440,1,0,0,0");
 }
 
 }  // namespace

@@ -52,6 +52,18 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 
 void Pump(int ms) { QTest::qWait(ms); }
 
+std::unique_ptr<platform::CProgramSettings> MakeSettings(const QString& folder) {
+  return std::make_unique<platform::CProgramSettings>((folder + QStringLiteral("/orvanidesk")).toStdString(),
+                                                      folder.toStdString());
+}
+
+std::unique_ptr<CPortList> MakePortList(const platform::CProgramSettings& settings, PortSources sources) {
+  auto ports = std::make_unique<CPortList>(settings.SettingsFilePath(), std::move(sources));
+  ports->RefreshPortList();
+  ports->LoadConfiguredPort();
+  return ports;
+}
+
 CAnswers::CAnswers() {
   CQtUserInterface::SetAnswerer([this](const ShownMessage& message) {
     shown_.push_back(message);
@@ -90,10 +102,12 @@ CDeskFixture::CDeskFixture(SimSetup setup) {
   std::string error;
   EXPECT_TRUE(simulator_->Start(&error)) << error;
   port_ = simulator_->PortPath();
-  settings_ = std::make_unique<CDeskSettings>(folder_.path() + QStringLiteral("/Settings.ini"));
-  settings_->SaveComPort(QString::fromStdString(port_));
-  const std::string port = port_;
-  frame_ = std::make_unique<CMainFrame>(*settings_, languages_, [port] { return std::vector<std::string>{port}; });
+  settings_ = MakeSettings(folder_.path());
+  settings_->StoreComPort(port_);
+  // No real ports: the simulator's is the only one.
+  ports_ = MakePortList(*settings_, PortSources{(folder_.path() + QStringLiteral("/sys")).toStdString(),
+                                                options.portsFolder});
+  frame_ = std::make_unique<CMainFrame>(*settings_, *ports_);
   frame_->show();
   Pump(20);
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "desk/app/desk_settings.h"
-#include "desk/app/interface_languages.h"
+#include "common/platform/program_settings.h"
+#include "common/serial/port_list.h"
 #include "desk/app/main_frame.h"
 #include "desk/app/qt_user_interface.h"
 #include "sim/simulator.h"
@@ -24,6 +24,11 @@ void EnsureApplication();
 // Serves events until `done` holds or the time is up; the result of `done`.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 30000);
 void Pump(int ms);
+
+// Program settings whose Settings.ini lies in `folder` (no interface languages there).
+std::unique_ptr<platform::CProgramSettings> MakeSettings(const QString& folder);
+// A port list as start-up builds it: filled from the sources, the stored port loaded.
+std::unique_ptr<CPortList> MakePortList(const platform::CProgramSettings& settings, PortSources sources);
 
 // Answers message boxes: Yes for questions, OK otherwise, unless an answer is queued.
 class CAnswers {
@@ -52,7 +57,8 @@ class CDeskFixture {
   ~CDeskFixture();
   sim::CSimulator& Simulator() { return *simulator_; }
   CMainFrame& Frame() { return *frame_; }
-  CDeskSettings& Settings() { return *settings_; }
+  platform::CProgramSettings& Settings() { return *settings_; }
+  CPortList& Ports() { return *ports_; }
   CAnswers& Answers() { return answers_; }
   QString Folder() const { return folder_.path(); }
   std::string Port() const { return port_; }
@@ -68,8 +74,8 @@ class CDeskFixture {
   CAnswers answers_;
   std::unique_ptr<sim::CSimulator> simulator_;
   std::string port_;
-  std::unique_ptr<CDeskSettings> settings_;
-  CInterfaceLanguages languages_;
+  std::unique_ptr<platform::CProgramSettings> settings_;
+  std::unique_ptr<CPortList> ports_;
   std::unique_ptr<CMainFrame> frame_;
 };
 
