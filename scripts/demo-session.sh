@@ -56,7 +56,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 echo "Simulator on $PORT; starting orvanidesk (settings in $SETTINGS_DIR)."
-# A closed window ends orvanidesk's message loop with exit code 1: that is a normal end.
-status=0
-XDG_CONFIG_HOME="$DEMO/config" "$BIN/orvanidesk" || status=$?
-[ "$status" -le 1 ] || exit "$status"
+# A closed window ends orvanidesk with 0; any other status is a failure of the session.
+XDG_CONFIG_HOME="$DEMO/config" "$BIN/orvanidesk"
