@@ -43,7 +43,7 @@ CPortWatcher::~CPortWatcher() {
 
 void CPortWatcher::AddWatch(const std::string& folder, bool serialNamesOnly) {
     int descriptor = ::inotify_add_watch(inotify_, folder.c_str(), kWatchedEvents | IN_ONLYDIR);
-    if (descriptor >= 0) watches_.push_back({descriptor, serialNamesOnly});
+    if (descriptor >= 0) watches_.push_back({descriptor, serialNamesOnly, folder});
 }
 
 bool CPortWatcher::Concerns(int descriptor, const char* name, std::uint32_t mask) const {
@@ -55,9 +55,21 @@ bool CPortWatcher::Concerns(int descriptor, const char* name, std::uint32_t mask
     return false;
 }
 
+void CPortWatcher::WatchAgain(int descriptor) {
+    for (auto watch = watches_.begin(); watch != watches_.end(); ++watch) {
+        if (watch->descriptor != descriptor) continue;
+        const Watch gone = *watch;
+        watches_.erase(watch);
+        if (!gone.serialNamesOnly) platform::CreateFolders(gone.folder);
+        AddWatch(gone.folder, gone.serialNamesOnly);
+        return;
+    }
+}
+
 bool CPortWatcher::TakeChanges() {
     if (inotify_ < 0) return false;
     bool changed = false;
+    std::vector<int> lost;  // watches whose folder went away
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         ssize_t n = ::read(inotify_, buffer, sizeof buffer);
@@ -67,9 +79,11 @@ bool CPortWatcher::TakeChanges() {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
             const char* name = event->len > 0 ? event->name : "";
             changed = Concerns(event->wd, name, event->mask) || changed;
+            if (event->mask & IN_IGNORED) lost.push_back(event->wd);
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
+    for (int descriptor : lost) WatchAgain(descriptor);
     return changed;
 }
 

@@ -15,7 +15,9 @@ public:
     // folder (created when missing, so ports registered later are seen).
     CPortWatcher();
     // devFolder: only names that look like serial nodes count there;
-    // virtualFolder: every entry counts. Either may be empty.
+    // virtualFolder: every entry counts. Either may be empty. A watched folder that is
+    // removed is watched again (the virtual-ports folder created anew) at the next
+    // TakeChanges, so ports registered afterwards are still seen.
     CPortWatcher(const std::string& devFolder, const std::string& virtualFolder);
     ~CPortWatcher();
     CPortWatcher(const CPortWatcher&) = delete;
@@ -38,9 +40,11 @@ private:
     struct Watch {
         int descriptor;
         bool serialNamesOnly;
+        std::string folder;
     };
     void AddWatch(const std::string& folder, bool serialNamesOnly);
     bool Concerns(int descriptor, const char* name, std::uint32_t mask) const;
+    void WatchAgain(int descriptor);
     void Run(std::function<void()> onChange);
 
     int inotify_ = -1;

@@ -45,6 +45,17 @@ TEST_F(PortWatcherTest, ReportsSerialNodesAndVirtualPortsButNotOtherDevices) {
     EXPECT_FALSE(watcher.TakeChanges());  // drained
 }
 
+TEST_F(PortWatcherTest, VirtualPortsFolderRemovedIsCreatedAndWatchedAgain) {
+    std::filesystem::remove_all(ports);
+    ASSERT_TRUE(Readable(watcher.Fd(), kGenerousMs));
+    EXPECT_TRUE(watcher.TakeChanges());  // lost track: look again
+    ASSERT_TRUE(std::filesystem::is_directory(ports));
+    EXPECT_TRUE(watcher.IsWatching());
+    std::filesystem::create_symlink(dev + "/.keep", ports + "/sim");
+    ASSERT_TRUE(Readable(watcher.Fd(), kGenerousMs));
+    EXPECT_TRUE(watcher.TakeChanges());
+}
+
 TEST_F(PortWatcherTest, CallsBackFromItsThreadUntilStopped) {
     std::mutex mutex;
     std::condition_variable changed;
