@@ -10,7 +10,7 @@
 #include "common/platform/last_error.h"
 #include "desk/model/content_limits.h"
 #include "desk/model/content_store.h"
-#include "desk/model/progress_tracker.h"
+#include "desk/model/progress_range.h"
 #include "desk/module/voice_module.h"
 
 using namespace model;
@@ -101,21 +101,6 @@ public:
 private:
     CContentStore& store_;
     int row_ = -1;
-};
-
-// Ends a progress range on every path.
-class ProgressRange {
-public:
-    ProgressRange(CProgressTracker& progress, int steps)
-        : progress_(progress), handle_(progress.Begin(static_cast<std::uint32_t>(steps))) {}
-    ~ProgressRange() { progress_.End(handle_); }
-    ProgressRange(const ProgressRange&) = delete;
-    ProgressRange& operator=(const ProgressRange&) = delete;
-    void Advance() { progress_.Advance(handle_); }
-
-private:
-    CProgressTracker& progress_;
-    CProgressTracker::Handle handle_;
 };
 
 // The process's file-creation mask, read without changing it (umask() would
@@ -225,7 +210,7 @@ bool CheckCommandFile(std::istream& in, int& total) {
 bool ExportCommandFile(CContentStore& store, const std::string& path, CVoiceModule& module,
                        CProgressTracker& progress) {
     if (!store.CommandGroupsCompleteAndFree()) return false;
-    ProgressRange range(progress, SumOfCounts(store));
+    CProgressRange range(progress, static_cast<std::uint32_t>(SumOfCounts(store)));
     TemporaryFile file(path);
     if (!file.Ok()) return false;
     GroupHold hold(store);
@@ -315,7 +300,7 @@ bool ImportCommandFile(CContentStore& store, const std::string& path, CVoiceModu
     if (!CheckCommandFile(in, total)) return Stop(module, kInvalidText);
     in.clear();
     in.seekg(0);
-    ProgressRange range(progress, total);
+    CProgressRange range(progress, static_cast<std::uint32_t>(total));
     GroupHold hold(store);
     int group = -1;
     std::string piece;

@@ -1,6 +1,7 @@
 #include "desk/model/command_reader_thread.h"
 
 #include "desk/model/program_data.h"
+#include "desk/model/progress_range.h"
 
 using namespace model;
 
@@ -14,12 +15,11 @@ bool CCommandReaderThread::ReadRow(int row, std::uint32_t range) {
     } else if (row == kMessageRow) {
         data.progress.Advance(range);
         if (!store.Features().messages) return true;
-        auto slots = data.progress.Begin(kMessageSlots);
+        CProgressRange slots(data.progress, kMessageSlots);
         for (int slot = 0; slot < kMessageSlots && KeepGoing(); ++slot) {
             store.ReadMessageSlot(module, slot);
-            data.progress.Advance(slots);
+            slots.Advance();
         }
-        data.progress.End(slots);
     } else if (IsGrammarRow(row)) {
         store.ReadGrammarWords(module, row);
         data.progress.Advance(range);
@@ -27,14 +27,13 @@ bool CCommandReaderThread::ReadRow(int row, std::uint32_t range) {
         int count = store.ReadGroupCount(module, row);
         data.progress.Advance(range);
         if (count < 0) return false;
-        auto commands = data.progress.Begin(static_cast<std::uint32_t>(count));
+        CProgressRange commands(data.progress, static_cast<std::uint32_t>(count));
         // The count may change under us (a command added or removed).
         for (int index = 0; index < store.CountWait(row); ++index) {
             if (!KeepGoing()) break;
-            data.progress.Advance(commands);
+            commands.Advance();
             store.ReadCommand(module, row, index);
         }
-        data.progress.End(commands);
     }
     return true;
 }
@@ -43,10 +42,9 @@ void CCommandReaderThread::Work(const int& first) {
     CProgramData& data = Data();
     const int rows = data.store.GrammarCount() + kFirstGrammarRow;
     const int start = (first >= 0 && first < rows) ? first : 0;
-    auto range = data.progress.Begin(static_cast<std::uint32_t>(rows));
+    CProgressRange range(data.progress, static_cast<std::uint32_t>(rows));
     for (int k = 0; k < rows; ++k) {
         if (!KeepGoing()) break;
-        if (!ReadRow((start + k) % rows, range)) break;
+        if (!ReadRow((start + k) % rows, range.Handle())) break;
     }
-    data.progress.End(range);
 }

@@ -1,6 +1,7 @@
 #include "desk/model/group_reader_thread.h"
 
 #include "desk/model/program_data.h"
+#include "desk/model/progress_range.h"
 
 using namespace model;
 
@@ -14,30 +15,27 @@ void CGroupReaderThread::Work(const Void&) {
     CContentStore& store = data.store;
     CVoiceModule& module = data.module;
     const int grammars = store.GrammarCount();
-    auto range = data.progress.Begin(static_cast<std::uint32_t>(grammars) + kFixedSteps);
-    data.progress.Advance(range);
-    [&] {
-        std::uint32_t mask = 0;
-        if (!module.ReadGroupMask(mask)) return;
-        if (!KeepGoing()) return;
-        data.progress.Advance(range);
-        if (store.Features().soundTable) store.ReadSoundTable(module);
-        if (!KeepGoing()) return;
-        data.progress.Advance(range);
-        for (int row = 0; row < kCommandGroupCount; ++row) {
-            if (mask & (1u << row)) {
-                if (store.ReadGroupCount(module, row) < 0) return;  // a failed count ends the pass
-            } else {
-                store.ClearGroup(row);
-            }
-            if (!KeepGoing()) return;
-            data.progress.Advance(range);
+    CProgressRange range(data.progress, static_cast<std::uint32_t>(grammars) + kFixedSteps);
+    range.Advance();
+    std::uint32_t mask = 0;
+    if (!module.ReadGroupMask(mask)) return;
+    if (!KeepGoing()) return;
+    range.Advance();
+    if (store.Features().soundTable) store.ReadSoundTable(module);
+    if (!KeepGoing()) return;
+    range.Advance();
+    for (int row = 0; row < kCommandGroupCount; ++row) {
+        if (mask & (1u << row)) {
+            if (store.ReadGroupCount(module, row) < 0) return;  // a failed count ends the pass
+        } else {
+            store.ClearGroup(row);
         }
-        for (int grammar = 0; grammar < grammars; ++grammar) {
-            store.ReadGrammarWordCount(module, grammar);
-            if (!KeepGoing()) return;
-            data.progress.Advance(range);
-        }
-    }();
-    data.progress.End(range);
+        if (!KeepGoing()) return;
+        range.Advance();
+    }
+    for (int grammar = 0; grammar < grammars; ++grammar) {
+        store.ReadGrammarWordCount(module, grammar);
+        if (!KeepGoing()) return;
+        range.Advance();
+    }
 }
