@@ -73,6 +73,9 @@ void MoveRecord(CCommandRecord& from, CCommandRecord& to) {
     to.dirty = true;
 }
 
+// The command is one the group (held by the caller) has now.
+bool HasCommand(const CGroupRecord& group, int index) { return index >= 0 && index < group.count; }
+
 // A conflict names a command by its index, so it follows the records that
 // moved by `delta` from `first` on.
 void RenumberConflicts(CGroupRecord& group, int first, int delta) {
@@ -358,11 +361,11 @@ void CContentStore::RemoveRecordHeld(int row, int index) {
 }
 
 bool CContentStore::CreateCommandHeld(CVoiceModule& module, int row, int position) {
-    CGroupRecord& group = Group(row);
+    if (!IsCommandGroupRow(row)) return false;
+    const CGroupRecord& group = Group(row);
     // The records are a fixed array: a full group or a position past the end
     // cannot take a command whatever the module says.
-    if (!IsCommandGroupRow(row) || !group.countKnown || position < 0 || position > group.count ||
-        group.count >= kMaxCommandsPerGroup)
+    if (!group.countKnown || position < 0 || position > group.count || group.count >= kMaxCommandsPerGroup)
         return false;
     if (!module.CreateCommand(row, position)) return false;
     AddToTotal(1);
@@ -371,8 +374,7 @@ bool CContentStore::CreateCommandHeld(CVoiceModule& module, int row, int positio
 }
 
 bool CContentStore::RemoveCommandHeld(CVoiceModule& module, int row, int index) {
-    CGroupRecord& group = Group(row);
-    if (!IsCommandGroupRow(row) || index < 0 || index >= group.count) return false;
+    if (!IsCommandGroupRow(row) || !HasCommand(Group(row), index)) return false;
     if (!module.RemoveCommand(row, index)) return false;
     AddToTotal(-1);
     RemoveRecordHeld(row, index);
@@ -380,8 +382,7 @@ bool CContentStore::RemoveCommandHeld(CVoiceModule& module, int row, int index) 
 }
 
 bool CContentStore::EraseTrainingHeld(CVoiceModule& module, int row, int index) {
-    CGroupRecord& group = Group(row);
-    if (!IsCommandGroupRow(row) || index < 0 || index >= group.count) return false;
+    if (!IsCommandGroupRow(row) || !HasCommand(Group(row), index)) return false;
     if (!module.EraseTraining(row, index)) return false;
     EraseTrainingBookkeepingHeld(row, index);
     return true;
