@@ -47,7 +47,11 @@ std::string TempFolder() {
 
 bool IsCommandCharacter(unsigned char c) { return (c >= 'a' && c <= 'z') || c == '~'; }
 bool IsArgumentCharacter(unsigned char c) { return c >= 0x40 && c <= 0x60; }
-bool PausesAfterFirstArgument(unsigned char c) { return std::string_view("cdegnptu").find(static_cast<char>(c)) != std::string_view::npos; }
+bool PausesAfterFirstArgument(unsigned char c) {
+    return std::string_view("cdegnptu").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+double LineMs(double bytes) { return bytes * kBitsPerByte * 1000.0 / kBaud; }
 
 // The pauses the protocol prescribes for the bytes the PC sent.
 double PrescribedPausesMs(const std::string& toModule) {
@@ -114,8 +118,9 @@ int main() {
         bytes.push_back(n);
         wallMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         const double pulls = static_cast<double>(std::count(toModule.begin(), toModule.end(), kPull));
-        strictMs.push_back(n * kBitsPerByte * 1000.0 / kBaud + PrescribedPausesMs(toModule));
-        boundMs.push_back(2.0 * pulls * kBitsPerByte * 1000.0 / kBaud + PrescribedPausesMs(toModule));
+        const double pausesMs = PrescribedPausesMs(toModule);
+        strictMs.push_back(LineMs(n) + pausesMs);
+        boundMs.push_back(LineMs(2.0 * pulls) + pausesMs);  // each pull: a space out, a value back
         DisconnectModule(data, connection, frontEnd, [&] { workers.StopReaders(); });
     }
     simulator.Stop();

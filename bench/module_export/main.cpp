@@ -34,10 +34,10 @@ constexpr double kPrescribedPausesMs =
 
 std::string TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvani-bench-export-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return ::mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
+
+double LineMs(std::size_t bytes) { return static_cast<double>(bytes) * kBitsPerByte * 1000.0 / kBaud; }
 
 }  // namespace
 
@@ -79,7 +79,8 @@ int main() {
 
     std::vector<double> wallMs;
     std::vector<double> boundMs;
-    double repliesMs = 0;  // line time of the module's bytes in one export
+    std::size_t bytes = 0;  // both ways, in one export
+    double repliesMs = 0;   // line time of the module's bytes in one export
     for (int run = 0; run < kRuns; ++run) {
         simulator.ClearTranscript();
         std::string digits;
@@ -90,11 +91,10 @@ int main() {
             std::fprintf(stderr, "export failed: %s\n", module.MessageText().c_str());
             return 1;
         }
-        const double bytes =
-            static_cast<double>(simulator.BytesToModule().size() + simulator.BytesFromModule().size());
+        bytes = simulator.BytesToModule().size() + simulator.BytesFromModule().size();
         wallMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        repliesMs = static_cast<double>(simulator.BytesFromModule().size()) * kBitsPerByte * 1000.0 / kBaud;
-        boundMs.push_back(bytes * kBitsPerByte * 1000.0 / kBaud + kPrescribedPausesMs);
+        repliesMs = LineMs(simulator.BytesFromModule().size());
+        boundMs.push_back(LineMs(bytes) + kPrescribedPausesMs);
     }
     module.LeaveControl();
     direct.ClosePort();
@@ -107,8 +107,7 @@ int main() {
     const double median = sorted[sorted.size() / 2];
     const double bound = boundMs.front();
     std::printf("ExportCommand of one command, direct link, simulator in line-rate mode at 9600 baud\n");
-    std::printf("bytes on the line: %.0f (PC -> module and back)\n",
-                (bound - kPrescribedPausesMs) * kBaud / (kBitsPerByte * 1000.0));
+    std::printf("bytes on the line: %zu (PC -> module and back)\n", bytes);
     std::printf("lower bound: %.1f ms (bytes %.1f ms + prescribed pauses %.1f ms)\n", bound,
                 bound - kPrescribedPausesMs, kPrescribedPausesMs);
     std::printf("wall time over %d runs: min %.1f ms, median %.1f ms, max %.1f ms\n", kRuns, sorted.front(), median,
