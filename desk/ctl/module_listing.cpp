@@ -18,26 +18,43 @@ const char* GroupName(int group) {
     return "Group";
 }
 
+ListedGroup CollectGroup(CContentStore& store, int row) {
+    ListedGroup group;
+    group.group = row;
+    group.count = std::max(store.CountOf(row), 0);
+    for (int i = 0; i < group.count; ++i) {
+        CommandSnapshot c;
+        store.TryReadCommand(row, i, c);
+        ListedCommand command;
+        command.index = i;
+        command.label = DecodeLabel(c.label);
+        command.trained = c.valueA;
+        if (c.conflict) command.conflict = c.valueB;
+        group.commands.push_back(command);
+    }
+    return group;
+}
+
+ListedGrammar CollectGrammar(CContentStore& store, int row) {
+    GroupSnapshot grammar;
+    store.TryReadGroup(row, grammar);
+    ListedGrammar listed;
+    listed.number = row - kRowToWordSet;
+    listed.flags = grammar.flags;
+    for (int i = 0; i < grammar.count; ++i) {
+        CommandSnapshot word;
+        store.TryReadCommand(row, i, word);
+        listed.words.push_back(DecodeLabel(word.label));
+    }
+    return listed;
+}
+
 }  // namespace
 
 ModuleListing CollectListing(CContentStore& store, int onlyGroup) {
     ModuleListing listing;
     for (int row = 0; row < kCommandGroupCount; ++row) {
-        if (onlyGroup >= 0 && row != onlyGroup) continue;
-        ListedGroup group;
-        group.group = row;
-        group.count = std::max(store.CountOf(row), 0);
-        for (int i = 0; i < group.count; ++i) {
-            CommandSnapshot c;
-            store.TryReadCommand(row, i, c);
-            ListedCommand command;
-            command.index = i;
-            command.label = DecodeLabel(c.label);
-            command.trained = c.valueA;
-            if (c.conflict) command.conflict = c.valueB;
-            group.commands.push_back(command);
-        }
-        listing.groups.push_back(group);
+        if (onlyGroup < 0 || row == onlyGroup) listing.groups.push_back(CollectGroup(store, row));
     }
     const ContentFeatures features = store.Features();
     GroupSnapshot sound;
@@ -46,20 +63,8 @@ ModuleListing CollectListing(CContentStore& store, int onlyGroup) {
         store.TryReadCommand(kSoundTableRow, 0, name);
         listing.soundTable = std::make_pair(DecodeLabel(name.label), std::max(sound.count - 1, 0));
     }
-    for (int g = 0; g < store.GrammarCount(); ++g) {
-        const int row = kFirstGrammarRow + g;
-        GroupSnapshot grammar;
-        store.TryReadGroup(row, grammar);
-        ListedGrammar listed;
-        listed.number = row - kRowToWordSet;
-        listed.flags = grammar.flags;
-        for (int i = 0; i < grammar.count; ++i) {
-            CommandSnapshot word;
-            store.TryReadCommand(row, i, word);
-            listed.words.push_back(DecodeLabel(word.label));
-        }
-        listing.grammars.push_back(listed);
-    }
+    for (int g = 0; g < store.GrammarCount(); ++g)
+        listing.grammars.push_back(CollectGrammar(store, kFirstGrammarRow + g));
     if (features.messages) {
         for (int slot = 0; slot < kMessageSlots; ++slot) {
             CommandSnapshot s;
