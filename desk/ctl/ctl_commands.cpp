@@ -19,7 +19,8 @@ namespace {
 constexpr int kMaxTrainingAttempts = 3;
 constexpr int kLanguagesVersion0 = 4;
 
-constexpr const char* kRemoveConfirm = "This operation will remove the selected command.\n\nAre you sure you want to proceed?";
+constexpr const char* kRemoveConfirm =
+    "This operation will remove the selected command.\n\nAre you sure you want to proceed?";
 constexpr const char* kEraseConfirm =
     "This operation will erase training data for the selected command.\n\nAre you sure you want to proceed?";
 constexpr const char* kKeepTrainingQuestion =

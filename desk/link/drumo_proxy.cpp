@@ -117,7 +117,8 @@ std::string CDrumoProxy::DeviceNameOf(std::uint8_t identification) {
 }
 
 int CDrumoProxy::RevisionOf(std::uint8_t identification) {
-    return identification <= kLastOfFirstFamily ? identification - kFirstFamilyBase : identification - kSecondFamilyBase;
+    const std::uint8_t base = identification <= kLastOfFirstFamily ? kFirstFamilyBase : kSecondFamilyBase;
+    return identification - base;
 }
 
 bool CDrumoProxy::Connect() { return true; }
