@@ -58,7 +58,7 @@ void EmptyGroup(CGroupRecord& group, int count, bool countKnown) {
 }
 
 // Copies one record's data over another's, taking one record lock at a time.
-void MoveRecord(CCommandRecord& from, CCommandRecord& to) {
+void CopyRecord(CCommandRecord& from, CCommandRecord& to) {
     CommandSnapshot data;
     {
         CRecordGuard guard(from.lock);
@@ -320,7 +320,7 @@ CommandSnapshot CContentStore::CommandStateHeld(int row, int index) {
 void CContentStore::InsertRecordHeld(int row, int position) {
     CGroupRecord& group = Group(row);
     // Records at and after the position move up by one, one at a time.
-    for (int i = group.count; i > position; --i) MoveRecord(At(group, i - 1), At(group, i));
+    for (int i = group.count; i > position; --i) CopyRecord(At(group, i - 1), At(group, i));
     {
         CCommandRecord& created = At(group, position);
         CRecordGuard guard(created.lock);
@@ -349,7 +349,7 @@ void CContentStore::EraseTrainingBookkeepingHeld(int row, int index) {
 void CContentStore::RemoveRecordHeld(int row, int index) {
     CGroupRecord& group = Group(row);
     EraseTrainingBookkeepingHeld(row, index);
-    for (int i = index; i + 1 < group.count; ++i) MoveRecord(At(group, i + 1), At(group, i));
+    for (int i = index; i + 1 < group.count; ++i) CopyRecord(At(group, i + 1), At(group, i));
     --group.count;
     {
         CCommandRecord& vacated = At(group, group.count);
