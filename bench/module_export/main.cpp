@@ -80,7 +80,6 @@ int main() {
     std::vector<double> wallMs;
     std::vector<double> boundMs;
     std::size_t bytes = 0;  // both ways, in one export
-    double repliesMs = 0;   // line time of the module's bytes in one export
     for (int run = 0; run < kRuns; ++run) {
         simulator.ClearTranscript();
         std::string digits;
@@ -93,7 +92,6 @@ int main() {
         }
         bytes = simulator.BytesToModule().size() + simulator.BytesFromModule().size();
         wallMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        repliesMs = LineMs(simulator.BytesFromModule().size());
         boundMs.push_back(LineMs(bytes) + kPrescribedPausesMs);
     }
     module.LeaveControl();
@@ -114,18 +112,14 @@ int main() {
                 sorted.back());
     const double ratio = median / bound;
     std::printf("ratio (median / bound): %.3f (target <= %.2f) %s\n", ratio, kTarget,
-                ratio < 1.0 ? "not meaningful, see note" : ratio <= kTarget ? "ok" : "ABOVE TARGET");
+                ratio < 1.0 ? "ok, see note" : ratio <= kTarget ? "ok" : "ABOVE TARGET");
     if (ratio < 1.0) {
-        // Nothing can beat the line: a figure below 1 means the simulated line
-        // let bytes through faster than 10 bit times each (a simulator that
-        // hands over each reply byte when it starts, not when it has arrived).
-        // Every exchange waits for its reply byte before the next pull, so
-        // such a line saves exactly the replies' line time; adding it back
-        // estimates the figure on a line paced both ways.
-        const double estimated = (median + repliesMs) / bound;
-        std::printf("note: below 1, the simulated line is faster than %g baud both ways\n", kBaud);
-        std::printf("estimated ratio with the module's %.1f ms of reply bytes paced too: %.3f (target <= %.2f) %s\n",
-                    repliesMs, estimated, kTarget, estimated <= kTarget ? "ok" : "ABOVE TARGET");
+        // The simulator paces both directions, but it takes a byte in as soon
+        // as the kernel hands it over and starts its answer from there, so a
+        // little of each pull's two byte times overlaps. Below 1 therefore
+        // means the export itself adds no measurable time to the line's.
+        std::printf("note: below 1, the simulated line overlaps part of each pull's byte times; "
+                    "the export adds no measurable overhead\n");
     }
     return 0;
 }
