@@ -69,7 +69,7 @@ std::uint32_t TokenUnitsToMs(int units) { return static_cast<std::uint32_t>(unit
 class CModulePersonality;
 using Handler = void (CModulePersonality::*)(ISimLine&);
 
-struct CommandSpec {
+struct CommandEntry {
     char command;
     int arguments;
     int alternateArguments;  // 0: no alternate form
@@ -423,7 +423,7 @@ private:
         std::function<void(ISimLine&, bool answer)> interrupt;
     };
 
-    static const CommandSpec* FindSpec(char command);
+    static const CommandEntry* FindEntry(char command);
 
     void ResetExchange() {
         phase_ = Phase::kIdle;
@@ -431,7 +431,7 @@ private:
         pending_.clear();
         busy_ = Operation{};
         lipsyncScript_.reset();
-        spec_ = nullptr;
+        entry_ = nullptr;
     }
 
     void OnIdleByte(std::uint8_t byte, ISimLine& line) {
@@ -449,8 +449,8 @@ private:
             Send(line, "o");
             return;
         }
-        spec_ = FindSpec(static_cast<char>(byte));
-        if (!spec_) return;  // no command: silence
+        entry_ = FindEntry(static_cast<char>(byte));
+        if (!entry_) return;  // no command: silence
         if (ArgumentsNeeded() == 0) {
             Execute(line);
         } else {
@@ -471,30 +471,30 @@ private:
     }
 
     int ArgumentsNeeded() const {
-        if (!spec_) return 0;
-        if (spec_->command == '~') {
+        if (!entry_) return 0;
+        if (entry_->command == '~') {
             if (arguments_.empty()) return 1;
             return arguments_[0] == kDataWrite ? 3 + kTrainingDataSize : 3;
         }
-        if (spec_->command == 'n') {
+        if (entry_->command == 'n') {
             if (arguments_.size() < 3) return 3;
             return 3 + std::max(arguments_[2], 0);
         }
-        if (spec_->arguments == 0) return 0;
-        if (arguments_.empty()) return spec_->arguments;
-        return Alternate() ? spec_->alternateArguments : spec_->arguments;
+        if (entry_->arguments == 0) return 0;
+        if (arguments_.empty()) return entry_->arguments;
+        return Alternate() ? entry_->alternateArguments : entry_->arguments;
     }
 
-    bool Alternate() const { return spec_ && spec_->alternateArguments > 0 && !arguments_.empty() && arguments_[0] == -1; }
+    bool Alternate() const { return entry_ && entry_->alternateArguments > 0 && !arguments_.empty() && arguments_[0] == -1; }
 
     void Execute(ISimLine& line) {
         phase_ = Phase::kIdle;
-        const CommandSpec* spec = spec_;
+        const CommandEntry* entry = entry_;
         const int version = line.State().VersionId();
-        if (version >= (Alternate() ? spec->alternateMinVersion : spec->minVersion)) (this->*(spec->handler))(line);
+        if (version >= (Alternate() ? entry->alternateMinVersion : entry->minVersion)) (this->*(entry->handler))(line);
         if (phase_ == Phase::kIdle) {
             arguments_.clear();
-            spec_ = nullptr;
+            entry_ = nullptr;
         }
     }
 
@@ -763,7 +763,7 @@ private:
         lipsyncScript_.reset();
         lipsyncEndMs_.reset();
         arguments_.clear();
-        spec_ = nullptr;
+        entry_ = nullptr;
     }
     void EndLipsync(ISimLine& line, const char* status) {
         EndLipsync();
@@ -771,7 +771,7 @@ private:
     }
 
     Phase phase_ = Phase::kIdle;
-    const CommandSpec* spec_ = nullptr;
+    const CommandEntry* entry_ = nullptr;
     std::vector<int> arguments_;
     std::deque<int> pending_;
     Operation busy_;
@@ -782,7 +782,7 @@ private:
 
 // The module's command set. Argument counts as the PC sends them; "~" and
 // "n" size themselves from their first arguments (see ArgumentsNeeded).
-constexpr CommandSpec kCommands[] = {
+constexpr CommandEntry kCommands[] = {
     {'x', 0, 0, 0, 0, &CModulePersonality::Identify},
     {'y', 1, 0, 0, 0, &CModulePersonality::SetReplyDelay},
     {'v', 1, 2, 0, 9, &CModulePersonality::Level},
@@ -809,9 +809,9 @@ constexpr CommandSpec kCommands[] = {
     {'~', 3, 0, 0, 0, &CModulePersonality::Service},
 };
 
-const CommandSpec* CModulePersonality::FindSpec(char command) {
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.command == command) return &spec;
+const CommandEntry* CModulePersonality::FindEntry(char command) {
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.command == command) return &entry;
     }
     return nullptr;
 }

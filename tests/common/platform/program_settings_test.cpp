@@ -162,10 +162,10 @@ TEST(ShippedConfigTest, EveryBoardSectionIsReadable) {
     ASSERT_FALSE(sections.empty());
     for (const auto& section : sections) {
         SCOPED_TRACE(section);
-        std::string spec = settings.GetTemplate(section);
-        ASSERT_FALSE(spec.empty());
-        EXPECT_EQ(std::count(spec.begin(), spec.end(), '|'), 3);
-        EXPECT_LT(spec.size(), 520u);
+        std::string templateLine = settings.GetTemplate(section);
+        ASSERT_FALSE(templateLine.empty());
+        EXPECT_EQ(std::count(templateLine.begin(), templateLine.end(), '|'), 3);
+        EXPECT_LT(templateLine.size(), 520u);
     }
     EXPECT_EQ(settings.GetBridge("Arduino"), "");
     EXPECT_EQ(settings.GetBridge("MRC3024"), "OrvaniBridge-MRC3024.rbd");
