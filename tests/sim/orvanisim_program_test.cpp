@@ -99,7 +99,7 @@ std::string AskSocket(const std::string& path, const std::string& line) {
 }
 
 TEST(OrvanisimProgramTest, ServesTheDemoModuleAndSavesWhatWasTrainedOnExit) {
-    simtest::CTempFolder folder;
+    CTempFolder folder;
     const std::string statePath = folder.Path() + "/demo-module.json";
     std::filesystem::copy_file(std::string(ORVANI_SOURCE_DIR) + "/data/demo-module.json", statePath);
     const std::string port = folder.Path() + "/ports/orvani-sim";
@@ -153,7 +153,7 @@ TEST(OrvanisimProgramTest, ServesTheDemoModuleAndSavesWhatWasTrainedOnExit) {
 }
 
 TEST(OrvanisimProgramTest, CtrlCUnregistersThePortAndCreatesTheStateFile) {
-    simtest::CTempFolder folder;
+    CTempFolder folder;
     const std::string port = folder.Path() + "/orvani-other";
     const std::string statePath = folder.Path() + "/new-module.json";
     CProgram program;
@@ -174,7 +174,7 @@ TEST(OrvanisimProgramTest, CtrlCUnregistersThePortAndCreatesTheStateFile) {
 }
 
 TEST(OrvanisimProgramTest, ABrokenStateFileStopsTheStartAndStaysAsItWas) {
-    simtest::CTempFolder folder;
+    CTempFolder folder;
     const std::string statePath = folder.Path() + "/state.json";
     std::ofstream(statePath) << R"({"groups":[{"group":99}]})";
     CProgram program;

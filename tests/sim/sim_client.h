@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/serial/serial.h"
+#include "tests/support/temp_folder.h"
 
 namespace simtest {
 
@@ -18,25 +19,6 @@ namespace simtest {
 inline constexpr std::uint32_t kReplyWaitMs = 5000;
 // How long "nothing comes" is watched.
 inline constexpr std::uint32_t kSilenceMs = 300;
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class CTempFolder {
-public:
-    CTempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvanisim-test-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data())) path_ = buffer.data();
-    }
-    ~CTempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // Value v as its argument character.
 inline char Arg(int v) { return static_cast<char>(v + 0x41); }

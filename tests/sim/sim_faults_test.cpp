@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(client_.Open(simulator_->PortPath()));
     }
 
-    simtest::CTempFolder folder_;
+    CTempFolder folder_;
     std::unique_ptr<sim::CSimulator> simulator_;
     CModuleClient client_;
 };

@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(simulator_->Queue(text, &error)) << error;
     }
 
-    simtest::CTempFolder folder_;
+    CTempFolder folder_;
     std::unique_ptr<sim::CSimulator> simulator_;
     CModuleClient client_;
 };

@@ -26,7 +26,7 @@ public:
 };
 
 TEST(SimPersonalityTest, AFactoryPersonalityCanHandTheLineToTheModule) {
-    simtest::CTempFolder folder;
+    CTempFolder folder;
     sim::SimOptions options;
     options.portsFolder = folder.Path();
     options.personalityFactory = [] { return std::make_unique<CEchoUntilBridge>(); };
@@ -44,7 +44,7 @@ TEST(SimPersonalityTest, AFactoryPersonalityCanHandTheLineToTheModule) {
 TEST(SimPersonalityTest, PersonalitiesAreFoundByName) {
     EXPECT_NE(sim::CreateSimPersonality("module"), nullptr);
     EXPECT_EQ(sim::CreateSimPersonality("no-such-thing"), nullptr);
-    simtest::CTempFolder folder;
+    CTempFolder folder;
     sim::SimOptions options;
     options.portsFolder = folder.Path();
     options.personality = "no-such-thing";

@@ -33,7 +33,7 @@ TEST(SimStateTest, TheDemoModuleHasNamedTrainedCommandsSoundsGrammarsAndMessages
 }
 
 TEST(SimStateTest, SavesAndLoadsEverythingBack) {
-    simtest::CTempFolder folder;
+    CTempFolder folder;
     sim::SimModuleState state;
     ASSERT_TRUE(sim::LoadModuleState(kDemoPath, state, nullptr));
     state.idChar = 'K';
@@ -79,7 +79,7 @@ TEST(SimStateTest, BadFilesAreRefusedWithTheFieldAndLeaveTheStateAlone) {
         EXPECT_NE(error.find(c.where), std::string::npos) << c.json << " -> " << error;
         EXPECT_EQ(state.idChar, 'Q');
     }
-    simtest::CTempFolder folder;
+    CTempFolder folder;
     const std::string broken = folder.Path() + "/broken.json";
     std::ofstream(broken) << "{ not json";
     sim::SimModuleState state;
@@ -90,7 +90,7 @@ TEST(SimStateTest, BadFilesAreRefusedWithTheFieldAndLeaveTheStateAlone) {
 }
 
 TEST(SimStateTest, AFailedSaveLeavesTheOldFileAndNoLeftovers) {
-    simtest::CTempFolder folder;
+    CTempFolder folder;
     const std::string path = folder.Path() + "/state.json";
     std::ofstream(path) << "old";
     std::filesystem::create_directory(folder.Path() + "/sub");

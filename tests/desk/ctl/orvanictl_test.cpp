@@ -62,7 +62,7 @@ protected:
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
     }
 
-    TempFolder folder_;
+    CTempFolder folder_;
     std::unique_ptr<sim::CSimulator> simulator_;
     std::string port_;
 };

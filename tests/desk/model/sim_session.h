@@ -14,24 +14,7 @@
 #include "sim/module_state_json.h"
 #include "sim/simulator.h"
 #include "tests/support/recording_user_interface.h"
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvani-model-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+#include "tests/support/temp_folder.h"
 
 inline sim::SimModuleState DemoState() {
     sim::SimModuleState state;
@@ -98,7 +81,7 @@ public:
     sim::CSimulator& Simulator() { return *simulator_; }
     CRecordingUserInterface& Ui() { return ui_; }
     const ConnectionState& Connection() const { return state_; }
-    const TempFolder& Folder() const { return folder_; }
+    const CTempFolder& Folder() const { return folder_; }
 
     // The texts of every message box so far.
     std::vector<std::string> MessageTexts() const {
@@ -108,7 +91,7 @@ public:
     }
 
 private:
-    TempFolder folder_;
+    CTempFolder folder_;
     CRecordingUserInterface ui_;
     std::unique_ptr<sim::CSimulator> simulator_;
     bool started_ = false;

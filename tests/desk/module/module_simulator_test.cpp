@@ -9,26 +9,9 @@
 #include "desk/module/voice_module.h"
 #include "sim/simulator.h"
 #include "tests/support/recording_user_interface.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-
-class CTempFolder {
-public:
-    CTempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvani-module-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (::mkdtemp(buffer.data())) path_ = buffer.data();
-    }
-    ~CTempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 sim::SimFault DropReply() {
     sim::SimFault fault;
