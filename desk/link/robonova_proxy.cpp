@@ -222,11 +222,13 @@ bool CRoboNovaProxy::LeaveControlMode() {
 
 bool CRoboNovaProxy::StoreLanguage(std::uint8_t language) { return controller_.WriteMemory(kLanguageAddress, language); }
 
-// An erased byte (nothing ever stored there) is language 0, as the direct
-// link's default: 0xFF is no language and would fail every connection.
+// The byte lies in program memory: erased (0xFF) when nothing was ever
+// stored, or whatever a freshly downloaded program has there. Such a byte is
+// no language, and sending it back to the module would fail every
+// connection, so it reads as language 0, the direct link's default.
 bool CRoboNovaProxy::LoadLanguage(std::uint8_t& language) {
     if (!controller_.ReadProgram(kLanguageAddress, language)) return false;
-    if (language == kErasedByte) language = 0;
+    if (language >= kLanguageCount) language = 0;
     return true;
 }
 

@@ -58,6 +58,8 @@ public:
     static constexpr std::uint8_t kPromptOutputClosed = 1;
     // Program memory byte that keeps the module's recognition language.
     static constexpr std::uint16_t kLanguageAddress = 20;
+    // The module's built-in recognition languages (English to French).
+    static constexpr std::uint8_t kLanguageCount = 6;
     // Identification: the first two bytes must be 2, the third above 0.
     static constexpr std::uint8_t kControllerFamily = 2;
     // The program header, the alternate header read when the program memory

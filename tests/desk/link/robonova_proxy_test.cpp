@@ -350,11 +350,14 @@ TEST_F(RoboNovaProxyTest, ControlModeAndLanguageUseTheMailboxAndMemoryByte20) {
     EXPECT_EQ(language, 4);
     EXPECT_EQ(line->WrittenBytes(), Bytes({0xF4, 0x0B, 20, 0, 4, 4, 0xF2, 20, 0, 0}));
 
-    // An erased byte: nothing was ever stored, the default language.
-    Echo(Bytes({0xF2, 20, 0}));
-    line->Reply(0xFF);
-    ASSERT_TRUE(proxy->LoadLanguage(language));
-    EXPECT_EQ(language, 0);
+    // An erased byte (nothing stored), or one a downloaded program put
+    // there: no language, the default one.
+    for (int stored : {0xFF, 6, 28}) {
+        Echo(Bytes({0xF2, 20, 0}));
+        line->Reply(static_cast<std::uint8_t>(stored));
+        ASSERT_TRUE(proxy->LoadLanguage(language));
+        EXPECT_EQ(language, 0);
+    }
 }
 
 // A download file: 125 bytes, the entry count and the program length, the
