@@ -168,7 +168,9 @@ TEST(ShippedConfigTest, EveryBoardSectionIsReadable) {
         EXPECT_LT(templateLine.size(), 520u);
     }
     EXPECT_EQ(settings.GetBridge("Arduino"), "");
-    EXPECT_EQ(settings.GetBridge("MRC3024"), "OrvaniBridge-MRC3024.rbd");
+    // No compiled bridge ships for the controller: the user gets the
+    // manual-download warning, not an offer of a file that is not there.
+    EXPECT_EQ(settings.GetBridge("MRC3024"), "");
 }
 
 }  // namespace
