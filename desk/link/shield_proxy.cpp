@@ -91,8 +91,12 @@ bool CShieldProxy::ClosePort() { return link_.Serial().Close() == platform::kErr
 
 platform::ErrorCode CShieldProxy::Discard() { return link_.Serial().Purge(); }
 
-bool CShieldProxy::RunProbe(const ShieldBootLoaderProbe& probe) {
-    if (!link_.SetBaud(probe.baud) || !probe.check(link_)) return false;
+bool CShieldProxy::RunProbe(const ShieldBootLoaderProbe& probe, bool reset) {
+    // The baud rate first: the boot loader listens from the moment the reset
+    // ends.
+    if (!link_.SetBaud(probe.baud)) return false;
+    if (reset && !sbl::ResetBoard(link_)) return false;
+    if (!probe.check(link_)) return false;
     deviceName_ = probe.name;
     deviceDetail_ = probe.detail;
     bootLoader_ = probe.bootLoader;
@@ -120,7 +124,7 @@ bool CShieldProxy::Detect() {
     link_.SetReplyTimeoutMs(kDetectReplyTimeoutMs);
     bool found = false;
     for (const ShieldBootLoaderProbe& probe : kResetProbes) {
-        if (sbl::ResetBoard(link_) && RunProbe(probe)) {
+        if (RunProbe(probe, true)) {
             found = true;
             break;
         }
@@ -131,7 +135,7 @@ bool CShieldProxy::Detect() {
         link_.SetBaud(kBaudRate);
         link_.Serial().Purge();
         for (const ShieldBootLoaderProbe& probe : kTouchProbes) {
-            if (RunProbe(probe)) break;
+            if (RunProbe(probe, false)) break;
         }
     }
     // As on the direct link: an open port waits 1000 ms for a reply, and

@@ -87,9 +87,9 @@ public:
     BootLoader DetectedBootLoader() const { return bootLoader_; }
 
 private:
-    // Sets the baud rate and runs one boot loader's check; on success the
-    // probe names the board.
-    bool RunProbe(const ShieldBootLoaderProbe& probe);
+    // Sets the baud rate, resets the board when asked, and runs one boot
+    // loader's check; on success the probe names the board.
+    bool RunProbe(const ShieldBootLoaderProbe& probe, bool reset);
     // Closes the port, waits for the board to reappear and opens it where it
     // did (or under the old name). False leaves the port closed.
     bool FollowBoard();
