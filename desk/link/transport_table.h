@@ -19,6 +19,7 @@
 
 #include "desk/link/drumo_proxy.h"
 #include "desk/link/robonova_proxy.h"
+#include "desk/link/shield_proxy.h"
 
 enum class TransportKind { kRoboNova = 0, kDirect = 1, kShield = 2, kBasicStamp = 3 };
 inline constexpr std::size_t kTransportCount = 4;
@@ -41,9 +42,11 @@ public:
 
     CDrumoProxy& Direct() { return direct_; }
     CRoboNovaProxy& RoboNova() { return roboNova_; }
+    CShieldProxy& Shield() { return shield_; }
 
 private:
     CDrumoProxy direct_;
     CRoboNovaProxy roboNova_;
+    CShieldProxy shield_;
     std::array<CVoiceProxy*, kTransportCount> order_{};
 };

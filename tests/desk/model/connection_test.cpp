@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "common/platform/clock.h"
+#include "common/platform/last_error.h"
 #include "sim_session.h"
+#include "tests/support/fake_serial_line.h"
 
 namespace {
 
@@ -49,6 +52,55 @@ TEST(Connection, APortThatDoesNotExistFailsAtOnce) {
     EXPECT_EQ(session.Ui().LastMessage().text.rfind("Could not open the port \"" + port + "\".\n", 0), 0u);
     EXPECT_EQ(session.Ui().MessageCount(), 1u);
     EXPECT_EQ(data.module.CurrentTransport(), nullptr);
+}
+
+// An Arduino-type board whose boot loader answers but whose bridge software
+// does not: the flow offers the manual update (the PC has no bridge file for
+// these boards) and leaves nothing open.
+TEST(Connection, ABoardWhoseBridgeDoesNotAnswerShowsTheManualUpdateWarning) {
+    platform::VirtualClock clock;
+    platform::ScopedClock scoped(clock);
+    CRecordingUserInterface ui;
+    CFakeSerialLine* direct = nullptr;
+    CFakeSerialLine* shield = nullptr;
+    CVoiceModule module(ui, [&](TransportKind kind) -> std::unique_ptr<CSerial> {
+        auto line = std::make_unique<CFakeSerialLine>();
+        if (kind == TransportKind::kDirect) direct = line.get();
+        if (kind == TransportKind::kShield) shield = line.get();
+        return line;
+    });
+    ASSERT_NE(shield, nullptr);
+    int follows = 0;
+    module.Transports().Shield().SetPortFollow([&](const std::string&, std::uint32_t) {
+        ++follows;
+        return std::optional<std::string>();
+    });
+    // Nothing answers the direct link; the board's optiboot answers its
+    // probe, then the bridge stays silent to all five escapes.
+    shield->Silence().Silence().Reply("\x14\x03\x10");
+    for (int i = 0; i < 5; ++i) shield->Silence();
+
+    EXPECT_FALSE(ConnectDevice(module, "ttyUSB3"));
+    const auto messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].caption, "Warning");
+    EXPECT_EQ(messages[0].icon, kIconWarning);
+    EXPECT_EQ(messages[0].text,
+              "A 'AVR/Arduino UNO' device has been found, but the \"bridge\" software is not responding or it is "
+              "outdated.\n\nYou need to manually download the updated \"bridge\" software to the device (see "
+              "instructions).\n");
+    EXPECT_EQ(messages[1].caption, "Error");
+    EXPECT_EQ(messages[1].icon, kIconError);
+    // The reason is the bridge's silence, not anything the warning did.
+    EXPECT_EQ(messages[1].text, "Could not connect to device at port \"ttyUSB3\".\n\n\n" +
+                                    platform::ErrorText(platform::kErrorTimeout));
+    EXPECT_EQ(ui.StatusTexts().back(), "Detected AVR/Arduino UNO on ttyUSB3...");
+    EXPECT_FALSE(direct->Opened());
+    EXPECT_FALSE(shield->Opened());
+    EXPECT_TRUE(shield->ScriptDone());
+    EXPECT_EQ(follows, 0);
+    EXPECT_EQ(module.CurrentTransport(), nullptr);
+    EXPECT_EQ(ui.WaitCursorDepth(), 0);
 }
 
 }  // namespace
