@@ -50,6 +50,36 @@ bool MakeRaw(int fd, std::string* error, const char* what) {
     return true;
 }
 
+// What elf_read_firmware allocated; avr_load_firmware has copied it.
+void FreeFirmware(elf_firmware_t& firmware) {
+    std::free(firmware.flash);
+    std::free(firmware.eeprom);
+    std::free(firmware.fuse);
+    std::free(firmware.lockbits);
+#if ELF_SYMBOLS
+    for (std::uint32_t i = 0; i < firmware.symbolcount; ++i) std::free(firmware.symbol[i]);
+    std::free(firmware.symbol);
+#endif
+}
+
+// The standard rate a USART's divider comes closest to, as a line would carry it.
+speed_t LineSpeed(std::uint32_t rate) {
+    static const struct {
+        std::uint32_t rate;
+        speed_t speed;
+    } kSpeeds[] = {{9600, B9600}, {19200, B19200}, {57600, B57600}, {115200, B115200}, {230400, B230400}};
+    speed_t best = B9600;
+    std::uint32_t bestDistance = UINT32_MAX;
+    for (const auto& s : kSpeeds) {
+        const std::uint32_t distance = rate > s.rate ? rate - s.rate : s.rate - rate;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = s.speed;
+        }
+    }
+    return best;
+}
+
 void ReadAvailable(CSimulatedBoard::Line& line) {
     if (line.fd < 0) return;
     std::uint8_t buffer[256];
@@ -106,6 +136,7 @@ bool CSimulatedBoard::Load(std::string* error) {
     }
     avr_ = avr_make_mcu_by_name(mcu_.c_str());
     if (!avr_) {
+        FreeFirmware(firmware);
         *error = "simavr does not know the " + mcu_;
         return false;
     }
@@ -113,7 +144,9 @@ bool CSimulatedBoard::Load(std::string* error) {
         *error = "simavr cannot start the " + mcu_;
         return false;
     }
+    avr_->log = LOG_ERROR;  // no load messages among the test output
     avr_load_firmware(avr_, &firmware);
+    FreeFirmware(firmware);
     avr_->frequency = kClockHz;  // our ELF carries no simavr section naming it
     if (!HookUart('0', pc_)) {
         *error = "the " + mcu_ + " has no USART0 in simavr";
@@ -156,6 +189,10 @@ std::string CSimulatedBoard::ReadEeprom(std::uint16_t address, std::size_t count
 
 std::uint32_t CSimulatedBoard::ModuleRate() {
     std::lock_guard<std::mutex> lock(mutex_);
+    return ModuleRateLocked();
+}
+
+std::uint32_t CSimulatedBoard::ModuleRateLocked() const {
     if (!module_.input) return 0;
     const std::uint32_t divider = avr_->data[kUbrr1l] | (avr_->data[kUbrr1h] << 8);
     const std::uint32_t perBit = (avr_->data[kUcsr1a] & kU2x) ? 8 : 16;
@@ -199,6 +236,18 @@ void CSimulatedBoard::Stop() {
     if (thread_.joinable()) thread_.join();
 }
 
+// The simulated module hears bytes only at the rate it listens at, so the
+// rate the firmware sets on USART1 becomes the rate of the module's line.
+void CSimulatedBoard::FollowModuleRate() {
+    const std::uint32_t rate = ModuleRateLocked();
+    if (module_.fd < 0 || rate == 0 || rate == moduleLineRate_) return;
+    termios tio{};
+    if (tcgetattr(module_.fd, &tio) != 0) return;
+    cfsetispeed(&tio, LineSpeed(rate));
+    cfsetospeed(&tio, LineSpeed(rate));
+    if (tcsetattr(module_.fd, TCSANOW, &tio) == 0) moduleLineRate_ = rate;
+}
+
 void CSimulatedBoard::MoveInput(Line& line) {
     ReadAvailable(line);
     if (line.input) PushInput(line);
@@ -235,6 +284,7 @@ void CSimulatedBoard::Run() {
                 baseCycle = avr_->cycle;
             }
             ahead = avr_->cycle >= target;
+            FollowModuleRate();
         }
         if (ahead) std::this_thread::sleep_for(kIdleSleep);
     }

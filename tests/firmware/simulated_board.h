@@ -61,6 +61,8 @@ private:
     bool HookUart(char name, Line& line);
     void Run();
     void MoveInput(Line& line);
+    std::uint32_t ModuleRateLocked() const;
+    void FollowModuleRate();
 
     std::string mcu_;
     std::string elfPath_;
@@ -71,6 +73,7 @@ private:
     std::atomic<bool> halted_{false};
     Line pc_;
     Line module_;
+    std::uint32_t moduleLineRate_ = 9600;  // what the module's line is set to
     int pcSlaveFd_ = -1;  // kept open: the line stays raw and the master never reads EIO
     std::string pcPortPath_;
 };
