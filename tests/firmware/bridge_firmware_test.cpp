@@ -1,5 +1,6 @@
-// The real bridge firmware in simavr: an ATmega2560 between a CSerial on the
-// PC's pseudo-terminal and the simulated module on its USART1.
+// The real bridge firmware in simavr, for each processor: between a CSerial on
+// the PC's pseudo-terminal and the simulated module, on USART1 (ATmega2560) or
+// on the software UART's pins (ATmega328P).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,15 +22,28 @@ constexpr double kFastTime = 0.05;  // module durations 20 times shorter
 // Simulated time for the firmware to start and settle its EEPROM marker.
 constexpr std::uint64_t kStartMs = 50;
 constexpr std::uint32_t kStartWaitMs = 5000;
-// The module line's rates as the USART's double-speed divider gives them at 16 MHz.
-constexpr std::uint32_t kCommandRate = 9615;
-constexpr std::uint32_t kBootRate = 117647;
+
+struct BoardCase {
+    const char* mcu;
+    // The module line's rates: as the USART's double-speed divider gives them
+    // at 16 MHz, or as the module sets them on a software line.
+    std::uint32_t commandRate;
+    std::uint32_t bootRate;
+    bool softLine;  // the module, not the board's registers, sets the line's rate
+};
+
+const BoardCase kBoards[] = {
+    {"atmega2560", 9615, 117647, false},
+    {"atmega328p", 9600, 115200, true},
+};
+
+void PrintTo(const BoardCase& board, std::ostream* out) { *out << board.mcu; }
 
 std::string ElfPath(const std::string& mcu) {
     return std::string(ORVANI_BRIDGE_ELF_DIR) + "/OrvaniBridge-" + mcu + ".elf";
 }
 
-class BridgeFirmwareTest : public ::testing::Test {
+class BridgeFirmwareTest : public ::testing::TestWithParam<BoardCase> {
 protected:
     // eeprom: the marker bytes the board keeps (empty: an erased EEPROM).
     // personality: what sits behind the board's module line.
@@ -42,13 +56,20 @@ protected:
         std::string error;
         ASSERT_TRUE(module_->Start(&error)) << error;
 
-        board_ = std::make_unique<CSimulatedBoard>("atmega2560", ElfPath("atmega2560"));
+        board_ = std::make_unique<CSimulatedBoard>(GetParam().mcu, ElfPath(GetParam().mcu));
         if (!board_->Load(&error)) GTEST_SKIP() << "simavr cannot run the bridge firmware: " << error;
         if (!eeprom.empty()) board_->PresetEeprom(0, eeprom);
         ASSERT_TRUE(board_->ConnectModule(module_->PortPath(), &error)) << error;
         ASSERT_TRUE(board_->Start(&error)) << error;
         ASSERT_TRUE(WaitForSimulatedMs(kStartMs));
         ASSERT_TRUE(pc_.Open(board_->PcPortPath()));
+    }
+    // The module's line at the rate of its boot loader (true) or of its program.
+    bool ModuleLineAt(bool boot) {
+        const std::uint32_t rate = boot ? GetParam().bootRate : GetParam().commandRate;
+        // A software line's rate is the module's choice: it switches with its reset.
+        if (GetParam().softLine) board_->SetSoftLineRate(rate);
+        return WaitForModuleRate(rate);
     }
     bool WaitForModuleRate(std::uint32_t rate) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMs);
@@ -83,17 +104,17 @@ protected:
     CModuleClient pc_;
 };
 
-TEST_F(BridgeFirmwareTest, FirstStartWritesTheMarkerAndWaitsForTheEscape) {
+TEST_P(BridgeFirmwareTest, FirstStartWritesTheMarkerAndWaitsForTheEscape) {
     Start();
     EXPECT_EQ(board_->ReadEeprom(0, 2), "BB");
-    EXPECT_EQ(board_->ModuleRate(), kCommandRate);
+    EXPECT_EQ(board_->ModuleRate(), GetParam().commandRate);
     // Not relaying yet: the module hears nothing.
     EXPECT_TRUE(pc_.Send("b"));
     EXPECT_TRUE(pc_.Silent());
     EXPECT_EQ(module_->BytesToModule(), "");
 }
 
-TEST_F(BridgeFirmwareTest, EscapeEntersTheCommandRelayAndQuestionMarkLeavesIt) {
+TEST_P(BridgeFirmwareTest, EscapeEntersTheCommandRelayAndQuestionMarkLeavesIt) {
     Start();
     EXPECT_EQ(pc_.Ask("\xBB"), '\xCC');
     EXPECT_EQ(pc_.Ask("\xDD"), '\xEE');
@@ -115,19 +136,18 @@ TEST_F(BridgeFirmwareTest, EscapeEntersTheCommandRelayAndQuestionMarkLeavesIt) {
     EXPECT_EQ(pc_.Ask("x"), 'x');
 }
 
-TEST_F(BridgeFirmwareTest, RelayRequestInTheEepromRelaysAtOnceAndIsTakenBack) {
+TEST_P(BridgeFirmwareTest, RelayRequestInTheEepromRelaysAtOnceAndIsTakenBack) {
     Start("Bb");
     ExpectModuleBehindTheBridge();
     EXPECT_EQ(board_->ReadEeprom(0, 2), "BB");
 }
 
-}  // namespace
 
-TEST_F(BridgeFirmwareTest, BootPassThroughRelaysTheBootLoaderAndLeavesOnAPausedQuestionMark) {
+TEST_P(BridgeFirmwareTest, BootPassThroughRelaysTheBootLoaderAndLeavesOnAPausedQuestionMark) {
     Start({}, "bootloader");
     EXPECT_EQ(pc_.Ask("\xBB"), '\xCC');
     EXPECT_EQ(pc_.Ask("\xAA"), '\xFF');
-    ASSERT_TRUE(WaitForModuleRate(kBootRate));
+    ASSERT_TRUE(ModuleLineAt(true));
 
     // The loader's handshake, through the bridge, with the PC still at 9600 baud.
     Pause(250);
@@ -148,7 +168,12 @@ TEST_F(BridgeFirmwareTest, BootPassThroughRelaysTheBootLoaderAndLeavesOnAPausedQ
     Pause(200);
     EXPECT_TRUE(pc_.Send("?"));
     Pause(200);
-    EXPECT_TRUE(WaitForModuleRate(kCommandRate));
+    EXPECT_TRUE(ModuleLineAt(false));
     EXPECT_EQ(module_->BytesToModule(), "{}" + readByte + readRegister);
     EXPECT_EQ(pc_.Ask("\xBB"), '\xCC');
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, BridgeFirmwareTest, ::testing::ValuesIn(kBoards),
+                         [](const auto& info) { return std::string(info.param.mcu); });
+
+}  // namespace

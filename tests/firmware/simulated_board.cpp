@@ -28,6 +28,11 @@ constexpr std::uint64_t kSliceCycles = kClockHz / 2000;  // 0.5 ms
 constexpr std::uint64_t kMaxLagCycles = kClockHz / 20;  // 50 ms
 constexpr auto kIdleSleep = std::chrono::microseconds(200);
 
+// The software UART's pins on the ATmega328P.
+constexpr char kSoftLinePort = 'B';
+constexpr int kSoftLineReceiveBit = 0;
+constexpr int kSoftLineSendBit = 1;
+
 // USART1's registers on the ATmega2560.
 constexpr std::uint16_t kUcsr1a = 0xC8;
 constexpr std::uint16_t kUbrr1l = 0xCC;
@@ -192,7 +197,13 @@ std::uint32_t CSimulatedBoard::ModuleRate() {
     return ModuleRateLocked();
 }
 
+void CSimulatedBoard::SetSoftLineRate(std::uint32_t rate) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    softWire_.SetRate(rate);
+}
+
 std::uint32_t CSimulatedBoard::ModuleRateLocked() const {
+    if (softLine_) return softWire_.Rate();
     if (!module_.input) return 0;
     const std::uint32_t divider = avr_->data[kUbrr1l] | (avr_->data[kUbrr1h] << 8);
     const std::uint32_t perBit = (avr_->data[kUcsr1a] & kU2x) ? 8 : 16;
@@ -210,7 +221,15 @@ bool CSimulatedBoard::ConnectModule(const std::string& devicePath, std::string* 
         *error = "cannot open the module's line " + devicePath + ": " + std::strerror(errno);
         return false;
     }
-    return MakeRaw(module_.fd, error, devicePath.c_str());
+    if (!MakeRaw(module_.fd, error, devicePath.c_str())) return false;
+    if (!module_.input) {
+        softLine_ = softWire_.Attach(avr_, kSoftLinePort, kSoftLineReceiveBit, kSoftLineSendBit, module_.fd);
+        if (!softLine_) {
+            *error = "the " + mcu_ + " has neither USART1 nor the software line's pins in simavr";
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CSimulatedBoard::Start(std::string* error) {
@@ -250,7 +269,11 @@ void CSimulatedBoard::FollowModuleRate() {
 
 void CSimulatedBoard::MoveInput(Line& line) {
     ReadAvailable(line);
-    if (line.input) PushInput(line);
+    if (line.input) {
+        PushInput(line);
+    } else if (&line == &module_ && softLine_) {
+        softWire_.Send(line.pending);
+    }
 }
 
 void CSimulatedBoard::Run() {

@@ -1,7 +1,9 @@
 // CSimulatedBoard: a host board's processor running our bridge firmware in
 // simavr, in step with the wall clock, its USART0 on a fresh pseudo-terminal
-// (the PC's side, opened with CSerial like a board's USB port) and its USART1
-// on a serial device given by path (the module: the simulator's port).
+// (the PC's side, opened with CSerial like a board's USB port) and its module
+// line on a serial device given by path (the module: the simulator's port):
+// USART1 where the processor has one, else the Uno's software UART pins
+// (PB0 receive, PB1 send, as the firmware's board_pins.h has them).
 //
 // simavr is not thread-safe: one thread of our own runs the core and does
 // all pseudo-terminal input and output; the public methods take the same
@@ -15,6 +17,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "tests/firmware/soft_serial_wire.h"
 
 struct avr_t;
 struct avr_irq_t;
@@ -42,8 +46,10 @@ public:
     // The slave of the PC's pseudo-terminal.
     const std::string& PcPortPath() const { return pcPortPath_; }
     std::string ReadEeprom(std::uint16_t address, std::size_t count);
-    // The rate USART1 is set to, from its rate register (0 without a USART1).
+    // The module line's rate: USART1's, from its rate registers, or the
+    // software line's, which the test sets as the module would switch.
     std::uint32_t ModuleRate();
+    void SetSoftLineRate(std::uint32_t rate);
     // Simulated milliseconds so far.
     std::uint64_t SimulatedMs();
     // The firmware stopped or crashed (simavr's "done" or "crashed" state).
@@ -73,6 +79,8 @@ private:
     std::atomic<bool> halted_{false};
     Line pc_;
     Line module_;
+    bool softLine_ = false;
+    CSoftSerialWire softWire_;
     std::uint32_t moduleLineRate_ = 9600;  // what the module's line is set to
     int pcSlaveFd_ = -1;  // kept open: the line stays raw and the master never reads EIO
     std::string pcPortPath_;
