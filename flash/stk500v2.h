@@ -1,28 +1,25 @@
-// STK500 version 2 messages, as the loader uses them to recognise a host
-// board's boot loader and tell it to leave programming mode.
+// STK500 version 2 exchanges on the loader's line: recognising a host
+// board's boot loader and telling it to leave programming mode. The message
+// framing is common/serial/stk500v2_message.h, shared with the desktop's
+// Arduino-type transport.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "common/serial/stk500v2_message.h"
 #include "flash/boot_link.h"
 
 namespace flash::stk500v2 {
 
-inline constexpr std::uint8_t kStart = 0x1B;
-inline constexpr std::uint8_t kSequence = 0x01;
-inline constexpr std::uint8_t kToken = 0x0E;
-inline constexpr std::uint8_t kGetParameter = 0x03;
-inline constexpr std::uint8_t kLeaveProgrammingMode = 0x11;
-inline constexpr std::uint8_t kStatusOk = 0x00;
-// The probe asks for the software major version (parameter 0x91): every
-// STK500 version 2 boot loader of these boards answers it, and the answer's
-// status byte is all the probe looks at.
-inline constexpr std::uint8_t kProbeParameter = 0x91;
-
-// The whole message: start, sequence, size (high first, counting the
-// command), token, command, body, xor of everything before.
-std::vector<std::uint8_t> BuildMessage(std::uint8_t command, const std::vector<std::uint8_t>& body);
+using ::stk500v2::BuildMessage;
+using ::stk500v2::kGetParameter;
+using ::stk500v2::kLeaveProgrammingMode;
+using ::stk500v2::kProbeParameter;
+using ::stk500v2::kSequence;
+using ::stk500v2::kStart;
+using ::stk500v2::kStatusOk;
+using ::stk500v2::kToken;
 
 // Sends a message and receives its answer, which must repeat the sequence
 // number and command and carry exactly answerBodyLength bytes after the

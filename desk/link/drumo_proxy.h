@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "desk/link/module_wire.h"
 #include "desk/link/timed_link.h"
 #include "desk/link/voice_proxy.h"
 
@@ -24,7 +25,7 @@ public:
     // Pause before the one retry of an unanswered "b" or "x" while identifying.
     static constexpr std::uint32_t kDetectRetryPauseMs = 200;
     // Pause inserted after the arguments that the module needs time to take.
-    static constexpr std::uint32_t kArgumentPauseMs = 50;
+    static constexpr std::uint32_t kArgumentPauseMs = kModuleArgumentPauseMs;
 
     // serial: the port this link owns (a real CSerial unless a test gives a
     // scripted line). settingsFile: the profile file that keeps the language
@@ -54,15 +55,7 @@ public:
     const std::string& SettingsFile() const { return settingsFile_; }
     void SetSettingsFile(std::string path) { settingsFile_ = std::move(path); }
 
-    // The name and revision an identification character stands for:
-    // "A" is "Drumo" Rev 0, "C" "Orvani" Rev 2, "I" "Orvani 3" Rev 0.
-    static std::string DeviceNameOf(std::uint8_t identification);
-    static int RevisionOf(std::uint8_t identification);
-
 private:
-    // 9600 8N1, no handshake, RTS and DTR raised, break events, blocking reads.
-    bool ConfigureLine();
-    bool BreakSequence();
     // One step of identification, tried again once after a pause.
     static bool TryTwice(const std::function<bool()>& step);
     bool Identify();

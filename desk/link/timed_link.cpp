@@ -5,6 +5,28 @@
 
 CTimedLink::CTimedLink(std::unique_ptr<CSerial> serial) : serial_(std::move(serial)) {}
 
+bool CTimedLink::OpenLine(const std::string& portName, std::uint32_t baud, bool raiseModemLines) {
+    if (serial_->Open(portName, 0, 0, true) != platform::kErrorSuccess) return false;
+    bool configured = SetBaud(baud) && serial_->SetHandshake(CSerial::kHandshakeOff) == platform::kErrorSuccess;
+    if (configured && raiseModemLines) {
+        serial_->Escape(CSerial::kSetRts);
+        serial_->Escape(CSerial::kSetDtr);
+    }
+    configured = configured && serial_->SetEventMask(CSerial::kEventBreak) == platform::kErrorSuccess &&
+                 serial_->SetReadTimeouts(CSerial::kReadBlocking) == platform::kErrorSuccess;
+    if (!configured) {
+        const platform::ErrorCode error = platform::LastError();
+        serial_->Close();
+        platform::SetLastError(error);
+        return false;
+    }
+    return true;
+}
+
+bool CTimedLink::SetBaud(std::uint32_t baud) {
+    return serial_->Setup(baud, 8, CSerial::kNoParity, CSerial::kOneStopBit) == platform::kErrorSuccess;
+}
+
 bool CTimedLink::SendByte(std::uint8_t byte) {
     if (sendPacingMs_ >= 0) platform::SleepMs(static_cast<std::uint32_t>(sendPacingMs_));
     std::uint32_t written = 0;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "common/serial/serial.h"
 
@@ -21,6 +22,15 @@ public:
     explicit CTimedLink(std::unique_ptr<CSerial> serial);
 
     CSerial& Serial() { return *serial_; }
+
+    // Opens the port for a byte-wise link: baud 8N1 without handshake, RTS
+    // then DTR raised when asked, break events only, blocking reads (every
+    // read waits for its bytes, bounded by the timeout it is given). A port
+    // that opens but cannot be set up is closed again, the setup's error
+    // kept. No purge and no settling: those differ between the links.
+    bool OpenLine(const std::string& portName, std::uint32_t baud, bool raiseModemLines);
+    // baud 8N1 on the open port.
+    bool SetBaud(std::uint32_t baud);
 
     std::int32_t ReplyTimeoutMs() const { return replyTimeoutMs_; }
     void SetReplyTimeoutMs(std::int32_t ms) { replyTimeoutMs_ = ms; }

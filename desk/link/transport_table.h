@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "desk/link/drumo_proxy.h"
+#include "desk/link/shield_proxy.h"
 
 enum class TransportKind { kRoboNova = 0, kDirect = 1, kShield = 2, kBasicStamp = 3 };
 inline constexpr std::size_t kTransportCount = 4;
@@ -39,8 +40,10 @@ public:
     std::optional<TransportKind> KindOf(const CVoiceProxy* proxy) const;
 
     CDrumoProxy& Direct() { return direct_; }
+    CShieldProxy& Shield() { return shield_; }
 
 private:
     CDrumoProxy direct_;
+    CShieldProxy shield_;
     std::array<CVoiceProxy*, kTransportCount> order_{};
 };

@@ -44,9 +44,10 @@ CFakeSerialLine& CFakeSerialLine::FailWrite(std::size_t index, ErrorCode code) {
     return *this;
 }
 
-CFakeSerialLine& CFakeSerialLine::FailOpen(ErrorCode code) {
+CFakeSerialLine& CFakeSerialLine::FailOpen(ErrorCode code, int times) {
     std::lock_guard lock(mutex_);
     openError_ = code;
+    openFailures_ = times;
     return *this;
 }
 
@@ -55,6 +56,18 @@ std::string CFakeSerialLine::WrittenBytes() const {
     std::string bytes;
     for (const auto& w : writes_) bytes += static_cast<char>(w.byte);
     return bytes;
+}
+
+std::vector<std::uint32_t> CFakeSerialLine::WrittenBauds() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::uint32_t> bauds;
+    for (const auto& w : writes_) bauds.push_back(w.baud);
+    return bauds;
+}
+
+std::vector<std::string> CFakeSerialLine::LineEvents() const {
+    std::lock_guard lock(mutex_);
+    return lineEvents_;
 }
 
 std::vector<CFakeSerialLine::Written> CFakeSerialLine::Writes() const {
@@ -102,6 +115,7 @@ void CFakeSerialLine::ClearScript() {
 void CFakeSerialLine::ClearWrites() {
     std::lock_guard lock(mutex_);
     writes_.clear();
+    lineEvents_.clear();
     writeCount_ = 0;
     startMs_ = platform::NowMs();
 }
@@ -117,9 +131,14 @@ CFakeSerialLine::ErrorCode CFakeSerialLine::Done(ErrorCode code) {
 CFakeSerialLine::ErrorCode CFakeSerialLine::Open(const std::string& name, std::uint32_t, std::uint32_t, bool,
                                                  bool) {
     std::lock_guard lock(mutex_);
-    if (openError_ != 0) return Done(openError_);
+    if (openError_ != 0 && openFailures_ != 0) {
+        if (openFailures_ > 0) --openFailures_;
+        lineEvents_.push_back("open " + name + " failed");
+        return Done(openError_);
+    }
     open_ = true;
     openedName_ = name;
+    lineEvents_.push_back("open " + name);
     return Done(0);
 }
 
@@ -127,12 +146,14 @@ CFakeSerialLine::ErrorCode CFakeSerialLine::Close() {
     std::lock_guard lock(mutex_);
     if (!open_) return Done(platform::kErrorInvalidHandle);
     open_ = false;
+    lineEvents_.push_back("close");
     return Done(0);
 }
 
 CFakeSerialLine::ErrorCode CFakeSerialLine::Setup(std::uint32_t baud, int, int, int) {
     std::lock_guard lock(mutex_);
     baud_ = baud;
+    lineEvents_.push_back("baud " + std::to_string(baud));
     return Done(0);
 }
 
@@ -157,6 +178,7 @@ CFakeSerialLine::ErrorCode CFakeSerialLine::SetReadTimeouts(int mode, std::uint3
 CFakeSerialLine::ErrorCode CFakeSerialLine::Escape(int code) {
     std::lock_guard lock(mutex_);
     escapes_.push_back(code);
+    lineEvents_.push_back("escape " + std::to_string(code));
     return Done(0);
 }
 
@@ -164,6 +186,7 @@ CFakeSerialLine::ErrorCode CFakeSerialLine::Purge() {
     std::lock_guard lock(mutex_);
     ++purges_;
     noise_.clear();
+    lineEvents_.push_back("purge");
     return Done(0);
 }
 
@@ -187,7 +210,7 @@ CFakeSerialLine::ErrorCode CFakeSerialLine::Write(const void* data, std::size_t 
             if (written) *written = count;
             return Done(code);
         }
-        writes_.push_back({bytes[i], now});
+        writes_.push_back({bytes[i], now, baud_});
         ++count;
     }
     if (written) *written = count;

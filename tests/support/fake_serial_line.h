@@ -29,6 +29,7 @@ public:
     struct Written {
         std::uint8_t byte;
         std::uint64_t timeMs;  // process clock when the write happened
+        std::uint32_t baud;    // the baud rate in force when it was written
     };
 
     CFakeSerialLine();
@@ -47,11 +48,17 @@ public:
     // The write with this index (0 = the first byte written since the line
     // was built or ClearWrites) fails, once.
     CFakeSerialLine& FailWrite(std::size_t index, ErrorCode code = platform::kErrorGenFailure);
-    // Open fails with this code.
-    CFakeSerialLine& FailOpen(ErrorCode code);
+    // Open fails with this code: the next `times` opens, or every one
+    // (negative).
+    CFakeSerialLine& FailOpen(ErrorCode code, int times = -1);
 
     // --- Observations ---
     std::string WrittenBytes() const;
+    // The baud rate in force for each byte written.
+    std::vector<std::uint32_t> WrittenBauds() const;
+    // The line's control calls in order: "open NAME", "open NAME failed",
+    // "close", "baud N", "escape N", "purge".
+    std::vector<std::string> LineEvents() const;
     std::vector<Written> Writes() const;
     // Milliseconds between write i-1 and write i (write 0: since the clock's
     // value when the line was built or Clear()ed).
@@ -70,7 +77,7 @@ public:
     // Drops what is left of the script (the replies a timed-out exchange
     // never read).
     void ClearScript();
-    // Forgets what was written (the script stays).
+    // Forgets what was written and the line events (the script stays).
     void ClearWrites();
 
     // --- CSerial ---
@@ -120,4 +127,6 @@ private:
     bool open_ = false;
     std::string openedName_;
     ErrorCode openError_ = 0;
+    int openFailures_ = 0;  // negative: every open fails with openError_
+    std::vector<std::string> lineEvents_;
 };
