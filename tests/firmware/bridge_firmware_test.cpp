@@ -6,8 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <thread>
 
+#include "desk/link/shield_proxy.h"
 #include "sim/simulator.h"
 #include "tests/firmware/simulated_board.h"
 #include "tests/sim/sim_client.h"
@@ -47,7 +49,8 @@ class BridgeFirmwareTest : public ::testing::TestWithParam<BoardCase> {
 protected:
     // eeprom: the marker bytes the board keeps (empty: an erased EEPROM).
     // personality: what sits behind the board's module line.
-    void Start(const std::string& eeprom = {}, const std::string& personality = "module") {
+    // openPc: whether the test's own client takes the PC's port.
+    void Start(const std::string& eeprom = {}, const std::string& personality = "module", bool openPc = true) {
         sim::SimOptions options;
         options.personality = personality;
         options.portsFolder = folder_.Path();
@@ -62,7 +65,9 @@ protected:
         ASSERT_TRUE(board_->ConnectModule(module_->PortPath(), &error)) << error;
         ASSERT_TRUE(board_->Start(&error)) << error;
         ASSERT_TRUE(WaitForSimulatedMs(kStartMs));
-        ASSERT_TRUE(pc_.Open(board_->PcPortPath()));
+        if (openPc) {
+            ASSERT_TRUE(pc_.Open(board_->PcPortPath()));
+        }
     }
     // The module's line at the rate of its boot loader (true) or of its program.
     bool ModuleLineAt(bool boot) {
@@ -171,6 +176,39 @@ TEST_P(BridgeFirmwareTest, BootPassThroughRelaysTheBootLoaderAndLeavesOnAPausedQ
     EXPECT_TRUE(ModuleLineAt(false));
     EXPECT_EQ(module_->BytesToModule(), "{}" + readByte + readRegister);
     EXPECT_EQ(pc_.Ask("\xBB"), '\xCC');
+}
+
+// The desktop's transport for Arduino-type boards against the real firmware.
+// simavr has no boot loader in front of the bridge, so there is nothing to
+// Detect; the board starts as after the PC set the EEPROM marker through the
+// STK500 boot loader, and Connect finds the bridge relaying at 9600 baud.
+TEST_P(BridgeFirmwareTest, ShieldProxyConnectsControlsTheModuleAndLeavesTheBridge) {
+    Start("Bb", "module", false);
+    CShieldProxy proxy(nullptr, folder_.File("Settings.ini"));
+    ASSERT_TRUE(proxy.OpenPort(board_->PcPortPath()));
+    ASSERT_TRUE(proxy.Connect());
+    EXPECT_EQ(proxy.GetDeviceName(), "Orvani Shield/Bridge");
+    EXPECT_EQ(proxy.GetDeviceDetail(), "Orvani 3 Rev 4");
+    ASSERT_TRUE(proxy.EnterControlMode());
+
+    // One command with its reply and argument: the version ID.
+    ASSERT_TRUE(proxy.SendCommand('x', {}));
+    std::uint8_t reply = 0;
+    ASSERT_TRUE(proxy.ReceiveReply(reply, 10));
+    EXPECT_EQ(reply, 'x');
+    std::int32_t version = -1;
+    ASSERT_TRUE(proxy.ReceiveArguments(std::span<std::int32_t>(&version, 1)));
+    EXPECT_EQ(version, 12);
+
+    EXPECT_TRUE(proxy.LeaveControlMode());
+    EXPECT_TRUE(proxy.ClosePort());
+    EXPECT_EQ(module_->BytesToModule(), "bbx bbx bb");
+
+    // The bridge waits for the escape again: the module hears nothing more.
+    ASSERT_TRUE(pc_.Open(board_->PcPortPath()));
+    EXPECT_TRUE(pc_.Send("b"));
+    EXPECT_TRUE(pc_.Silent());
+    EXPECT_EQ(module_->BytesToModule(), "bbx bbx bb");
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, BridgeFirmwareTest, ::testing::ValuesIn(kBoards),
