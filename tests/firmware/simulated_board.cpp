@@ -16,6 +16,11 @@
 #include <sim_io.h>
 #include <sim_irq.h>
 
+// simavr 1.6's avr_terminate leaves the core's interrupt-line tables and
+// their notification hooks allocated: the library's leak, not ours. The
+// sanitizer builds read this list; other builds never call it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsimavr.so\n"; }
+
 namespace firmwaretest {
 
 namespace {
