@@ -70,9 +70,10 @@ public:
     // The name the port is registered under (the one it will come back under
     // while it is away).
     virtual std::string PortName() const = 0;
-    // Friendly name and hardware identifier of the registrations from now on
-    // (a board in its boot loader shows another USB product id); an empty
-    // hardware identifier writes no NAME.hwid.
+    // Friendly name and hardware identifier of the port: the sidecars of the
+    // current registration are written anew, and later registrations use
+    // them (a board in its boot loader shows another USB product id). An
+    // empty hardware identifier means no NAME.hwid.
     virtual void SetPortIdentity(const std::string& friendlyName, const std::string& hardwareId) = 0;
 };
 
@@ -103,6 +104,13 @@ public:
     // line.LineSignals()). Called once per change, in the order the client
     // made them, between the bytes it sent before and after.
     virtual void OnLineSignals(const SimLineSignals& /*signals*/, ISimLine& /*line*/) {}
+    // A control line the simulator does not know itself (words split at
+    // blanks), such as a fault only this personality has: its answer ("ok"
+    // or "error: ..."), or nothing when the personality does not know it
+    // either.
+    virtual std::optional<std::string> Control(const std::vector<std::string>& /*words*/, ISimLine& /*line*/) {
+        return std::nullopt;
+    }
 };
 
 using SimPersonalityFactory = std::function<std::unique_ptr<CSimPersonality>()>;

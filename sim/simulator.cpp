@@ -141,6 +141,7 @@ struct CSimulator::Impl final : ISimLine {
     void SetPortIdentity(const std::string& friendlyName, const std::string& hardwareId) override {
         options.friendlyName = friendlyName;
         options.hardwareId = hardwareId;
+        if (port.IsOpen()) port.WriteIdentity(friendlyName, hardwareId);
     }
 
     // ---- time ----
@@ -747,5 +748,17 @@ void CSimulator::ModifyState(const std::function<void(SimModuleState&)>& change)
 }
 
 double CSimulator::TimeScale() const { return impl_->options.timeScale; }
+
+std::optional<std::string> CSimulator::PersonalityControl(const std::vector<std::string>& words) {
+    std::optional<std::string> answer;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->personality) return std::nullopt;
+        answer = impl_->personality->Control(words, *impl_);
+        impl_->ApplySwitch();
+    }
+    impl_->Wake();
+    return answer;
+}
 
 }  // namespace sim

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,6 +140,10 @@ public:
     void ModifyState(const std::function<void(SimModuleState&)>& change);
 
     double TimeScale() const;
+
+    // A control line for the personality (split into words); nothing when it
+    // does not know it.
+    std::optional<std::string> PersonalityControl(const std::vector<std::string>& words);
 
 private:
     struct Impl;

@@ -92,6 +92,12 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
         return fail(ErrnoText("register " + linkPath_));
     }
     OpenSignalChannel();
+    WriteIdentity(friendlyName, hardwareId);
+    return true;
+}
+
+void CVirtualPort::WriteIdentity(const std::string& friendlyName, const std::string& hardwareId) {
+    if (linkPath_.empty()) return;
     WriteSmallFile(linkPath_ + ".desc", friendlyName);
     wroteHwid_ = !hardwareId.empty();
     if (wroteHwid_) {
@@ -99,7 +105,6 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
     } else {
         ::unlink((linkPath_ + ".hwid").c_str());
     }
-    return true;
 }
 
 // Without a channel the port still carries bytes; clients then see modem-line

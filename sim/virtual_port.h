@@ -42,6 +42,9 @@ public:
     const std::string& Name() const { return name_; }
     // The line rate as the client last set it; 0 when unknown.
     std::uint32_t BaudRate() const;
+    // Writes the sidecars NAME.desc and NAME.hwid anew (no NAME.hwid for an
+    // empty identifier).
+    void WriteIdentity(const std::string& friendlyName, const std::string& hardwareId);
     // Drops whatever is queued in both directions.
     void Flush() const;
 
