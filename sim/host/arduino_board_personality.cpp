@@ -16,6 +16,8 @@ constexpr std::uint32_t kTouchRate = 1200;
 // After the 1200-baud touch the sketch arms the watchdog; the board leaves
 // the bus when it fires.
 constexpr std::uint32_t kTouchWatchdogMs = 120;
+// A boot loader told to leave answers first, then resets the chip.
+constexpr std::uint32_t kLeaveResetMs = 20;
 constexpr std::size_t kEepromSize = 1024;
 constexpr const char* kBootNameSuffix = "-boot";
 
@@ -69,7 +71,7 @@ std::uint32_t CArduinoBoardPersonality::SketchRate() const {
 }
 
 void CArduinoBoardPersonality::Reset(ISimLine& line) {
-    touchResetMs_.reset();
+    departAtMs_.reset();
     if (!bootLoader_ || type_.nativeUsb) {
         StartSketch(line);
         return;
@@ -98,15 +100,34 @@ void CArduinoBoardPersonality::LeaveBootLoader(ISimLine& line) {
         StartSketch(line);
         return;
     }
-    // The sketch's USB device replaces the boot loader's, under the sketch's name.
-    line.SetPortIdentity(FriendlyName(type_, false), type_.sketchUsbId);
-    line.Reenumerate(sketchPortName_, options_.reenumerateMs);
+    // The sketch's USB device will replace the boot loader's, under the sketch's name.
+    windowEndMs_.reset();
+    departAtMs_ = line.NowMs() + kLeaveResetMs;
+    departToBootLoader_ = false;
+}
+
+void CArduinoBoardPersonality::Depart(ISimLine& line) {
+    departAtMs_.reset();
     lines_ = {};
-    StartSketch(line);
+    if (!departToBootLoader_) {
+        line.SetPortIdentity(FriendlyName(type_, false), type_.sketchUsbId);
+        line.Reenumerate(sketchPortName_, options_.reenumerateMs);
+        StartSketch(line);
+        return;
+    }
+    // The boot loader shows itself on the bus under its own identity.
+    const std::string bootName =
+        options_.bootPortName.empty() ? sketchPortName_ + kBootNameSuffix : options_.bootPortName;
+    line.SetPortIdentity(FriendlyName(type_, true), type_.bootUsbId);
+    line.Reenumerate(bootName, options_.reenumerateMs);
+    MoveTo(Stage::kBootLoader, line);
+    // Its window starts when it is on the bus.
+    if (type_.windowMs != 0) windowEndMs_ = line.NowMs() + options_.reenumerateMs + type_.windowMs;
 }
 
 void CArduinoBoardPersonality::OnByte(std::uint8_t byte, ISimLine& line) {
     const std::uint32_t rate = line.BaudRate();
+    if (departAtMs_) return;  // the chip is resetting
     if (stage_ == Stage::kBootLoader) {
         if (type_.bootRate != 0 && rate != type_.bootRate) {
             line.Note("board: a byte at " + std::to_string(rate) + " baud is noise to the boot loader");
@@ -132,7 +153,7 @@ void CArduinoBoardPersonality::OnByte(std::uint8_t byte, ISimLine& line) {
 
 std::optional<std::uint64_t> CArduinoBoardPersonality::NextDeadlineMs() const {
     std::optional<std::uint64_t> next = sketch_.NextDeadlineMs();
-    for (const std::optional<std::uint64_t>& own : {windowEndMs_, touchResetMs_}) {
+    for (const std::optional<std::uint64_t>& own : {windowEndMs_, departAtMs_}) {
         if (own && (!next || *own < *next)) next = own;
     }
     return next;
@@ -140,18 +161,8 @@ std::optional<std::uint64_t> CArduinoBoardPersonality::NextDeadlineMs() const {
 
 void CArduinoBoardPersonality::OnTimer(ISimLine& line) {
     const std::uint64_t now = line.NowMs();
-    if (touchResetMs_ && *touchResetMs_ <= now) {
-        touchResetMs_.reset();
-        // The watchdog resets the chip into its boot loader, which shows
-        // itself on the bus under its own identity.
-        const std::string bootName =
-            options_.bootPortName.empty() ? sketchPortName_ + kBootNameSuffix : options_.bootPortName;
-        line.SetPortIdentity(FriendlyName(type_, true), type_.bootUsbId);
-        line.Reenumerate(bootName, options_.reenumerateMs);
-        lines_ = {};
-        MoveTo(Stage::kBootLoader, line);
-        // Its window starts when it is on the bus.
-        if (type_.windowMs != 0) windowEndMs_ = now + options_.reenumerateMs + type_.windowMs;
+    if (departAtMs_ && *departAtMs_ <= now) {
+        Depart(line);
         return;
     }
     if (windowEndMs_ && *windowEndMs_ <= now) {
@@ -172,9 +183,11 @@ void CArduinoBoardPersonality::OnLineSignals(const SimLineSignals& signals, ISim
         // The 1200-baud touch: the sketch's USB stack sees the port set to
         // 1200 baud and DTR dropped.
         if (stage_ == Stage::kSketch && before.dtr && !signals.dtr && line.BaudRate() == kTouchRate &&
-            !touchResetMs_) {
+            !departAtMs_) {
+            // The sketch arms the watchdog, which resets the chip into its boot loader.
             line.Note("board: 1200-baud touch");
-            touchResetMs_ = line.NowMs() + kTouchWatchdogMs;
+            departAtMs_ = line.NowMs() + kTouchWatchdogMs;
+            departToBootLoader_ = true;
         }
         return;
     }

@@ -51,6 +51,7 @@ private:
     void StartSketch(ISimLine& line);
     void LeaveBootLoader(ISimLine& line);
     void MoveTo(Stage stage, ISimLine& line);
+    void Depart(ISimLine& line);
     // The rate the sketch's serial port runs at (its own 9600, or the boot
     // loader's when it started from the marker, since the PC stayed there).
     std::uint32_t SketchRate() const;
@@ -62,7 +63,10 @@ private:
     BoardEeprom eeprom_;
     Stage stage_ = Stage::kSketch;
     std::optional<std::uint64_t> windowEndMs_;
-    std::optional<std::uint64_t> touchResetMs_;
+    // A native USB board about to leave the bus (its chip resets): when, and
+    // whether it comes back as its boot loader or as the sketch.
+    std::optional<std::uint64_t> departAtMs_;
+    bool departToBootLoader_ = false;
     SimLineSignals lines_;
     std::string sketchPortName_;
 };
