@@ -35,8 +35,9 @@ constexpr int kMaxTimersPerTurn = 64;
 constexpr std::uint64_t kNever = ~std::uint64_t(0);
 // A line-signal report waits for the bytes the client wrote before it to come
 // through the pseudo-terminal (microseconds, normally); bytes that never come
-// (discarded by the client) hold it up no longer than this.
-constexpr std::uint64_t kReportWaitUs = 50 * 1000;
+// (discarded by the client) hold it up no longer than this; generous, since
+// a busy machine may take long to move bytes through the pseudo-terminal.
+constexpr std::uint64_t kReportWaitUs = 500 * 1000;
 
 }  // namespace
 
@@ -245,37 +246,51 @@ struct CSimulator::Impl final : ISimLine {
     // sent before some bytes is in the socket before those bytes are in the
     // pseudo-terminal, so it is never missed for bytes already read.
     void ReceiveReports(std::uint64_t now) {
-        if (!port.IsOpen()) return;
-        for (const linesignals::Datagram& d : port.TakeSignals()) {
-            if (!channelSession || d.session != session) {
-                const bool linesOff = !d.lines.rts && !d.lines.dtr && !d.lines.breakOn;
-                // The closing report of a client already seen going.
-                if (!clientConnected && linesOff) continue;
-                // A client closed and another opened so quickly that no hang-up
-                // showed: the line stays in use, the lines tell the story (they
-                // fall and rise again), and the bytes read so far past the last
-                // one's final count are the new client's.
-                if (clientConnected && channelSession) {
-                    PlaceReports(now, true);
-                    const std::uint64_t base = std::min(lastReportWritten, bytesIn);
-                    for (InputItem& item : input) {
-                        if (!item.isSignals && item.index >= base) item.index -= base;
-                    }
-                    bytesIn -= base;
-                    NoteLocked("client reopened the port");
-                }
-                const bool opening = !clientConnected;
-                if (opening) ClientOpened(d.baud);
-                channelSession = true;
-                session = d.session;
-                streamRate = d.baud;
-                // The master was not watched before the client was known.
-                if (opening) ReadInput(now);
-            }
-            lastReportWritten = d.written;
-            pendingReports.push_back(PendingReport{d, now});
+        // Reading the master for a client just found brings in bytes whose
+        // reports may have arrived meanwhile: look again before placing any.
+        bool readBytes = true;
+        while (readBytes && port.IsOpen()) {
+            readBytes = false;
+            for (const linesignals::Datagram& d : port.TakeSignals()) readBytes = TakeReport(d, now) || readBytes;
         }
         PlaceReports(now, false);
+    }
+
+    // One report; true when it made the client known and its bytes were read.
+    bool TakeReport(const linesignals::Datagram& d, std::uint64_t now) {
+        bool readBytes = false;
+        if (!channelSession || d.session != session) {
+            const bool linesOff = !d.lines.rts && !d.lines.dtr && !d.lines.breakOn;
+            // The closing report of a client already seen going.
+            if (!clientConnected && linesOff) return false;
+            // A client closed and another opened so quickly that no hang-up
+            // showed: the line stays in use, the lines tell the story (they
+            // fall and rise again), and the bytes read so far past the last
+            // one's final count are the new client's.
+            if (clientConnected && channelSession) {
+                PlaceReports(now, true);
+                const std::uint64_t base = std::min(lastReportWritten, bytesIn);
+                for (InputItem& item : input) {
+                    if (!item.isSignals && item.index >= base) item.index -= base;
+                }
+                bytesIn -= base;
+                NoteLocked("client reopened the port");
+            }
+            if (!port.IsOpen()) return false;
+            const bool opening = !clientConnected;
+            if (opening) ClientOpened(d.baud);
+            channelSession = true;
+            session = d.session;
+            streamRate = d.baud;
+            // The master was not watched before the client was known.
+            if (opening && port.IsOpen()) {
+                ReadInput(now);
+                readBytes = true;
+            }
+        }
+        lastReportWritten = d.written;
+        pendingReports.push_back(PendingReport{d, now});
+        return readBytes;
     }
 
     // ---- the loop ----

@@ -84,6 +84,10 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
     linkPath_ = base + "/" + name;
     // Symlink under a temporary name, then rename over the final one, so a
     // stale registration of a crashed run is replaced in one step.
+    // The sidecars and the line-signal channel come first: whoever sees the
+    // port appear finds its identity and its channel already there.
+    OpenSignalChannel();
+    WriteIdentity(friendlyName, hardwareId);
     const std::string temporary = linkPath_ + ".new-" + std::to_string(::getpid());
     ::unlink(temporary.c_str());
     if (::symlink(devicePath_.c_str(), temporary.c_str()) != 0) return fail(ErrnoText("symlink " + temporary));
@@ -91,8 +95,6 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
         ::unlink(temporary.c_str());
         return fail(ErrnoText("register " + linkPath_));
     }
-    OpenSignalChannel();
-    WriteIdentity(friendlyName, hardwareId);
     return true;
 }
 
