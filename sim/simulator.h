@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,8 +119,15 @@ public:
     // or "error:".
     std::string Control(std::string_view line);
 
-    // Every byte so far, both ways.
+    // Every byte so far, both ways, with the rate it crossed at.
     std::vector<SimTranscriptEntry> Transcript() const;
+    // Bytes and events (opens, closes, line changes, the port leaving and
+    // coming back), in order.
+    std::vector<SimLineRecord> LineRecords() const;
+    // The same as short lines (see DescribeLine), for instance
+    //   "open 9600", "lines rts=0 dtr=0 brk=0 @57600", "lines rts=1 dtr=1 brk=0 @57600",
+    //   "to 57600: 30 20", "from 57600: 14 10".
+    std::vector<std::string> LineStory() const;
     std::string BytesToModule() const;
     std::string BytesFromModule() const;
     void ClearTranscript();
@@ -132,6 +140,10 @@ public:
     void ModifyState(const std::function<void(SimModuleState&)>& change);
 
     double TimeScale() const;
+
+    // A control line for the personality (split into words); nothing when it
+    // does not know it.
+    std::optional<std::string> PersonalityControl(const std::vector<std::string>& words);
 
 private:
     struct Impl;

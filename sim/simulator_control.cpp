@@ -69,7 +69,9 @@ std::string CSimulator::Control(std::string_view line) {
                 }
             }
         } else {
-            return "error: fault drop | garbage [N] | stall MS | late MS | vanish [MS] [NAME]";
+            if (std::optional<std::string> answer = PersonalityControl(words)) return *answer;
+            return "error: fault drop | garbage [N] | stall MS | late MS | vanish [MS] [NAME]"
+                   " (and the personality's own, see --help)";
         }
         InjectFault(fault);
         return "ok";
@@ -103,6 +105,7 @@ std::string CSimulator::Control(std::string_view line) {
             << " queued=" << QueuedOutcomes() << " id=" << State().idChar << " rate=" << LineRate();
         return out.str();
     }
+    if (std::optional<std::string> answer = PersonalityControl(words)) return *answer;
     return "error: unknown command \"" + words[0] + "\" (see orvanisim --help)";
 }
 

@@ -7,6 +7,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -81,6 +84,10 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
     linkPath_ = base + "/" + name;
     // Symlink under a temporary name, then rename over the final one, so a
     // stale registration of a crashed run is replaced in one step.
+    // The sidecars and the line-signal channel come first: whoever sees the
+    // port appear finds its identity and its channel already there.
+    OpenSignalChannel();
+    WriteIdentity(friendlyName, hardwareId);
     const std::string temporary = linkPath_ + ".new-" + std::to_string(::getpid());
     ::unlink(temporary.c_str());
     if (::symlink(devicePath_.c_str(), temporary.c_str()) != 0) return fail(ErrnoText("symlink " + temporary));
@@ -88,6 +95,11 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
         ::unlink(temporary.c_str());
         return fail(ErrnoText("register " + linkPath_));
     }
+    return true;
+}
+
+void CVirtualPort::WriteIdentity(const std::string& friendlyName, const std::string& hardwareId) {
+    if (linkPath_.empty()) return;
     WriteSmallFile(linkPath_ + ".desc", friendlyName);
     wroteHwid_ = !hardwareId.empty();
     if (wroteHwid_) {
@@ -95,10 +107,54 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
     } else {
         ::unlink((linkPath_ + ".hwid").c_str());
     }
-    return true;
+}
+
+// Without a channel the port still carries bytes; clients then see modem-line
+// changes succeed as no-ops, as on any pseudo-terminal.
+void CVirtualPort::OpenSignalChannel() {
+    const std::string path = linkPath_ + linesignals::kChannelSuffix;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    // A crashed run's socket file is in the way; the symlink was just made
+    // ours, so its channel is ours too.
+    ::unlink(path.c_str());
+    struct stat info {};
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::stat(path.c_str(), &info) != 0) {
+        ::close(fd);
+        return;
+    }
+    signal_ = fd;
+    signalPath_ = path;
+    signalDevice_ = info.st_dev;
+    signalInode_ = info.st_ino;
+}
+
+std::vector<linesignals::Datagram> CVirtualPort::TakeSignals() const {
+    std::vector<linesignals::Datagram> states;
+    if (signal_ < 0) return states;
+    for (;;) {
+        std::uint8_t datagram[linesignals::kDatagramSize + 1];
+        ssize_t n = ::recv(signal_, datagram, sizeof datagram, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return states;
+        if (auto report = linesignals::Decode(datagram, static_cast<std::size_t>(n))) states.push_back(*report);
+    }
 }
 
 void CVirtualPort::Unregister() {
+    if (signal_ >= 0) {
+        struct stat info {};
+        if (::stat(signalPath_.c_str(), &info) == 0 && info.st_dev == signalDevice_ && info.st_ino == signalInode_)
+            ::unlink(signalPath_.c_str());
+        ::close(signal_);
+        signal_ = -1;
+        signalPath_.clear();
+    }
     if (linkPath_.empty()) return;
     char target[256];
     ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/signalfd.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "sim/host/arduino_board_personality.h"
 #include "sim/module_state_json.h"
 #include "sim/simulator.h"
 
@@ -51,7 +53,19 @@ Options:
   --control PATH       also accept control lines on the Unix socket PATH
   --no-stdin           do not read control lines from standard input
   --quit-on-eof        end when standard input ends
-  --personality NAME   what answers on the line (default module)
+  --personality NAME   what answers on the line (default module; also
+                       arduino, bootloader, bootloader-adapter,
+                       bootloader-host)
+  --boot-loader KIND   an Arduino-type host board with our bridge in front
+                       of the module (personality arduino), whose own boot
+                       loader is KIND: stk500v1-328 (57600 baud),
+                       stk500v1-168 (19200), optiboot (Uno, 115200),
+                       stk500v2 (Mega, 115200), caterina (Leonardo, entered
+                       by the 1200-baud touch, any rate), samba (Due,
+                       115200), zeroboot (Zero, 115200) or none; default
+                       optiboot. The board names itself (NAME.desc,
+                       NAME.hwid); the touched boards re-enumerate as
+                       NAME-boot and back
   --help               this text
 
 Control lines (standard input or the socket; each is answered with "ok ..."
@@ -77,6 +91,8 @@ or "error: ..."):
                             MS milliseconds (default: on "reappear") under
                             NAME (default: the same name)
   reappear [NAME]           bring a vanished port back
+  fault bridge-silent [off] (arduino) the bridge never answers 0xCC
+  fault module-silent [off] (arduino) the module behind the bridge is silent
   set id CHAR               identification character
   set memory CODE           message memory damaged with CODE (0: sound)
   set pin N 0|1             level the outside world drives on pin N
@@ -96,6 +112,7 @@ struct Arguments {
     std::string idChar;
     bool readStdin = true;
     bool quitOnEof = false;
+    bool boardChosen = false;
 };
 
 [[noreturn]] void UsageError(const std::string& text) {
@@ -146,10 +163,21 @@ Arguments ParseArguments(int argc, char** argv) {
             a.quitOnEof = true;
         } else if (arg == "--personality") {
             a.options.personality = value();
+        } else if (arg == "--boot-loader") {
+            const std::string kind = value();
+            std::optional<sim::BoardBootLoader> bootLoader = sim::ParseBoardBootLoader(kind);
+            if (!bootLoader) UsageError("--boot-loader needs one of " + sim::BoardBootLoaderOptions());
+            sim::ArduinoBoardOptions board;
+            board.bootLoader = *bootLoader;
+            a.options.personalityFactory = [board] { return std::make_unique<sim::CArduinoBoardPersonality>(board); };
+            a.boardChosen = true;
         } else {
             UsageError("unknown option " + arg);
         }
     }
+    if (a.boardChosen && a.options.personality != "module" && a.options.personality != "arduino")
+        UsageError("--boot-loader belongs to the arduino personality");
+    if (a.boardChosen) a.options.personality = "arduino";
     return a;
 }
 
