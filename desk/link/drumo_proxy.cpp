@@ -25,15 +25,6 @@ constexpr char kServiceCommand = '~';
 constexpr std::int32_t kServiceReadTrainingData = 23;
 constexpr std::int32_t kServiceWriteTrainingData = 8;
 
-bool PauseAfterArgument(char command, std::span<const std::int32_t> values, std::size_t index) {
-    if (kPauseAfterFirstArgument.find(command) != std::string_view::npos) return index == 0;
-    if (command == kServiceCommand) {
-        if (index == 1) return values[0] == kServiceReadTrainingData || values[0] == kServiceWriteTrainingData;
-        if (index == 2) return values[0] == kServiceReadTrainingData;
-    }
-    return false;
-}
-
 // Where the direct link keeps the recognition language.
 constexpr const char* kLanguageSection = "Settings";
 constexpr const char* kLanguageKey = "LangVR";
@@ -110,6 +101,15 @@ bool CDrumoProxy::Detect() {
     return !deviceName_.empty();
 }
 
+bool CDrumoProxy::PausesAfterArgument(char command, std::span<const std::int32_t> values, std::size_t index) {
+    if (kPauseAfterFirstArgument.find(command) != std::string_view::npos) return index == 0;
+    if (command == kServiceCommand) {
+        if (index == 1) return values[0] == kServiceReadTrainingData || values[0] == kServiceWriteTrainingData;
+        if (index == 2) return values[0] == kServiceReadTrainingData;
+    }
+    return false;
+}
+
 std::string CDrumoProxy::DeviceNameOf(std::uint8_t identification) {
     if (identification == 'A') return "Drumo";
     if (identification <= kLastOfFirstFamily) return "Orvani";
@@ -135,7 +135,7 @@ bool CDrumoProxy::SendCommand(char command, std::span<const std::int32_t> values
     if (!link_.SendByte(static_cast<std::uint8_t>(command))) return false;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (!link_.SendByte(ArgumentCharacter(values[i]))) return false;
-        if (PauseAfterArgument(command, values, i)) platform::SleepMs(kArgumentPauseMs);
+        if (PausesAfterArgument(command, values, i)) platform::SleepMs(kArgumentPauseMs);
     }
     return true;
 }

@@ -58,6 +58,9 @@ public:
     // "A" is "Drumo" Rev 0, "C" "Orvani" Rev 2, "I" "Orvani 3" Rev 0.
     static std::string DeviceNameOf(std::uint8_t identification);
     static int RevisionOf(std::uint8_t identification);
+    // Whether the module needs kArgumentPauseMs after argument `index` of a
+    // command before it can take the next byte (whatever carries the bytes).
+    static bool PausesAfterArgument(char command, std::span<const std::int32_t> values, std::size_t index);
 
 private:
     // 9600 8N1, no handshake, RTS and DTR raised, break events, blocking reads.

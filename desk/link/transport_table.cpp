@@ -12,8 +12,10 @@ std::unique_ptr<CSerial> MakeSerial(const SerialFactory& makeSerial, TransportKi
 }  // namespace
 
 CTransportTable::CTransportTable(const SerialFactory& makeSerial)
-    : direct_(MakeSerial(makeSerial, TransportKind::kDirect)) {
+    : direct_(MakeSerial(makeSerial, TransportKind::kDirect)),
+      basicStamp_(MakeSerial(makeSerial, TransportKind::kBasicStamp)) {
     order_[static_cast<std::size_t>(TransportKind::kDirect)] = &direct_;
+    order_[static_cast<std::size_t>(TransportKind::kBasicStamp)] = &basicStamp_;
 }
 
 std::optional<TransportKind> CTransportTable::KindOf(const CVoiceProxy* proxy) const {

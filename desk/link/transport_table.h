@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "desk/link/basic_stamp_proxy.h"
 #include "desk/link/drumo_proxy.h"
 
 enum class TransportKind { kRoboNova = 0, kDirect = 1, kShield = 2, kBasicStamp = 3 };
@@ -39,8 +40,10 @@ public:
     std::optional<TransportKind> KindOf(const CVoiceProxy* proxy) const;
 
     CDrumoProxy& Direct() { return direct_; }
+    CBasicStampProxy& BasicStamp() { return basicStamp_; }
 
 private:
     CDrumoProxy direct_;
+    CBasicStampProxy basicStamp_;
     std::array<CVoiceProxy*, kTransportCount> order_{};
 };
