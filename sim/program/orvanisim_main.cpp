@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "sim/host/basic_stamp_personality.h"
 #include "sim/module_state_json.h"
 #include "sim/simulator.h"
 
@@ -51,7 +52,10 @@ Options:
   --control PATH       also accept control lines on the Unix socket PATH
   --no-stdin           do not read control lines from standard input
   --quit-on-eof        end when standard input ends
-  --personality NAME   what answers on the line (default module)
+  --personality NAME   what answers on the line (default module; stamp is a
+                       BASIC Stamp with the bridge program, module behind it)
+  --stamp-model MODEL  the stamp's model: bs2 (default), bs2e, bs2sx, bs2p,
+                       bs2pe or bs2px
   --help               this text
 
 Control lines (standard input or the socket; each is answered with "ok ..."
@@ -146,6 +150,10 @@ Arguments ParseArguments(int argc, char** argv) {
             a.quitOnEof = true;
         } else if (arg == "--personality") {
             a.options.personality = value();
+        } else if (arg == "--stamp-model") {
+            a.options.stampModel = value();
+            if (!sim::IsStampModel(a.options.stampModel))
+                UsageError("--stamp-model needs bs2, bs2e, bs2sx, bs2p, bs2pe or bs2px");
         } else {
             UsageError("unknown option " + arg);
         }

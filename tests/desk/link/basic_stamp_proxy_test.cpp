@@ -13,6 +13,7 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/last_error.h"
+#include "common/platform/profile_file.h"
 #include "tests/support/fake_serial_line.h"
 #include "tests/support/recording_user_interface.h"
 #include "tests/support/temp_folder.h"
@@ -469,6 +470,27 @@ TEST_F(BasicStampDownloadTest, AFileWithoutTheEndMarkEndsAtTheEndOfTheFile) {
     line->Reply(packets[0] + std::string(1, '\0'));
     EXPECT_TRUE(proxy->UpdateBridge(path, nullptr));
     EXPECT_TRUE(line->ScriptDone());
+}
+
+// A "Bridge" key offers a download, so it may only name a file that ships;
+// every model has its template and a bridge source the user can load.
+TEST(BasicStampShippedDataTest, StampSectionsNameNoMissingBridgeFile) {
+    const std::string data = std::string(ORVANI_SOURCE_DIR) + "/data";
+    const std::string config = data + "/Config.ini";
+    const std::pair<const char*, const char*> models[] = {
+        {"BASIC Stamp 2", "BS2.bs2"},     {"BASIC Stamp 2e", "BS2e.bse"},   {"BASIC Stamp 2sx", "BS2sx.bsx"},
+        {"BASIC Stamp 2p", "BS2p.bsp"},   {"BASIC Stamp 2pe", "BS2pe.bpe"}, {"BASIC Stamp 2px", "BS2px.bpx"},
+    };
+    for (const auto& [name, source] : models) {
+        SCOPED_TRACE(name);
+        const std::string bridge = platform::GetProfileString(config, name, "Bridge", "");
+        if (!bridge.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(data + "/" + bridge)) << bridge;
+        }
+        EXPECT_FALSE(platform::GetProfileString(config, name, "Template", "").empty());
+        EXPECT_TRUE(std::filesystem::exists(data + "/bridges/OrvaniBridge-" + std::string(source)));
+    }
+    EXPECT_TRUE(std::filesystem::exists(data + "/bridges/README.txt"));
 }
 
 }  // namespace
