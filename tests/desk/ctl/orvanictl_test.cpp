@@ -252,7 +252,9 @@ TEST_F(OrvanictlStamp, TheRenewalQuestionIsAnsweredOnTheConsole) {
         CtlRun run = Run(c.args, c.input);
         EXPECT_EQ(run.code, c.code) << run.err;
         EXPECT_NE(run.err.find(question), std::string::npos) << run.err;
-        if (!c.errText.empty()) EXPECT_NE(run.err.find(c.errText), std::string::npos) << run.err;
+        if (!c.errText.empty()) {
+            EXPECT_NE(run.err.find(c.errText), std::string::npos) << run.err;
+        }
         if (c.code == 0) {
             nlohmann::json j = nlohmann::json::parse(run.out);
             EXPECT_EQ(j["device"], "BASIC Stamp 2");
