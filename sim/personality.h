@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/line_signals.h"
 #include "sim/module_state.h"
 #include "sim/outcome.h"
 
@@ -54,6 +55,25 @@ public:
     virtual void SwitchTo(std::unique_ptr<CSimPersonality> next) = 0;
     // A line of text in the transcript's log, for people reading it.
     virtual void Note(std::string_view text) = 0;
+
+    // RTS, DTR and break as the client drives them now (all off while no
+    // client has the port open). Clients reach them through the port's
+    // line-signal channel (CSerial does that on its own).
+    virtual SimLineSignals LineSignals() const = 0;
+    // The device leaves the bus and comes back, as a USB board does when it
+    // resets into its boot loader: the port vanishes now (registration
+    // removed, the client's descriptor hangs up, pending bytes are lost) and
+    // is registered again `afterMs` module milliseconds later under `newName`
+    // (empty: the same name). The personality keeps its state; it is not told
+    // that the client went away.
+    virtual void Reenumerate(const std::string& newName, std::uint32_t afterMs) = 0;
+    // The name the port is registered under (the one it will come back under
+    // while it is away).
+    virtual std::string PortName() const = 0;
+    // Friendly name and hardware identifier of the registrations from now on
+    // (a board in its boot loader shows another USB product id); an empty
+    // hardware identifier writes no NAME.hwid.
+    virtual void SetPortIdentity(const std::string& friendlyName, const std::string& hardwareId) = 0;
 };
 
 class CSimPersonality {
@@ -76,6 +96,13 @@ public:
     // The client closed the port: half-done exchanges end, the personality
     // becomes ready for the next client.
     virtual void OnClientClosed(ISimLine& line) = 0;
+    // A client opened the port (before the lines it raised on opening are
+    // reported through OnLineSignals).
+    virtual void OnClientOpened(ISimLine& /*line*/) {}
+    // RTS, DTR or break changed; `signals` is the new state (also
+    // line.LineSignals()). Called once per change, in the order the client
+    // made them, between the bytes it sent before and after.
+    virtual void OnLineSignals(const SimLineSignals& /*signals*/, ISimLine& /*line*/) {}
 };
 
 using SimPersonalityFactory = std::function<std::unique_ptr<CSimPersonality>()>;

@@ -34,6 +34,10 @@ constexpr std::uint64_t kBitsPerByte = 10;
 // asking for "now" cannot starve the line).
 constexpr int kMaxTimersPerTurn = 64;
 constexpr std::uint64_t kNever = ~std::uint64_t(0);
+// A line-signal report waits for the bytes the client wrote before it to come
+// through the pseudo-terminal (microseconds, normally); bytes that never come
+// (discarded by the client) hold it up no longer than this.
+constexpr std::uint64_t kReportWaitUs = 50 * 1000;
 
 }  // namespace
 
@@ -42,9 +46,19 @@ struct CSimulator::Impl final : ISimLine {
         std::uint64_t dueUs;
         std::string bytes;
     };
-    struct InputByte {
+    // What the client sent, in its order: a byte, or a change of its lines
+    // or rate, each with the rate it was sent at.
+    struct InputItem {
         std::uint64_t dueUs;
+        bool isSignals;
         std::uint8_t byte;
+        SimLineSignals signals;
+        std::uint32_t baud;
+        std::uint64_t index;  // a byte's place in what the client wrote since it opened
+    };
+    struct PendingReport {
+        linesignals::Datagram report;
+        std::uint64_t arrivedUs;
     };
 
     explicit Impl(SimOptions o, SimModuleState s) : options(std::move(o)), state(std::move(s)) {
@@ -80,7 +94,12 @@ struct CSimulator::Impl final : ISimLine {
 
     void CancelPendingReplies() override { replies.clear(); }
 
-    std::uint32_t BaudRate() const override { return port.BaudRate(); }
+    // While a client reports through the line-signal channel, the rate that
+    // was in force for what it sent last (a byte written just before the
+    // client changed the rate still counts at the old one).
+    std::uint32_t BaudRate() const override {
+        return channelSession && deliveredRate != 0 ? deliveredRate : port.BaudRate();
+    }
 
     std::optional<SimOutcome> TakeOutcome(OutcomeTarget target) override {
         auto it = std::find_if(outcomes.begin(), outcomes.end(),
@@ -97,6 +116,33 @@ struct CSimulator::Impl final : ISimLine {
     void SwitchTo(std::unique_ptr<CSimPersonality> next) override { nextPersonality = std::move(next); }
 
     void Note(std::string_view text) override { NoteLocked(text); }
+
+    SimLineSignals LineSignals() const override { return signals; }
+
+    void Reenumerate(const std::string& newName, std::uint32_t afterMs) override {
+        if (!port.IsOpen()) return;
+        const std::string name = newName.empty() ? port.Name() : newName;
+        NoteLocked("re-enumerating as " + name);
+        // The device left the bus: the client's descriptor hangs up and its
+        // lines mean nothing any more; the personality is not told.
+        if (clientConnected) RecordEvent(SimLineRecord::Kind::kClosed);
+        EndClientSession();
+        replies.clear();
+        writing.clear();
+        input.clear();
+        RecordEvent(SimLineRecord::Kind::kVanished);
+        port.Close();
+        hungUp = false;
+        reappearName = name;
+        reappearAtUs = RealUs() + ModuleToRealUs(afterMs);
+    }
+
+    std::string PortName() const override { return port.IsOpen() ? port.Name() : reappearName; }
+
+    void SetPortIdentity(const std::string& friendlyName, const std::string& hardwareId) override {
+        options.friendlyName = friendlyName;
+        options.hardwareId = hardwareId;
+    }
 
     // ---- time ----
     std::uint64_t RealUs() const {
@@ -116,6 +162,122 @@ struct CSimulator::Impl final : ISimLine {
 
     void NoteLocked(std::string_view text) { transcript.Note(RealUs(), text); }
 
+    void RecordEvent(SimLineRecord::Kind kind, const std::string& name = {}) {
+        SimLineRecord record;
+        record.kind = kind;
+        record.timeUs = RealUs();
+        record.baud = BaudRate();
+        record.signals = signals;
+        record.name = name;
+        transcript.Event(record);
+    }
+
+    // ---- the client's session ----
+    void ClientOpened(std::uint32_t baud) {
+        hungUp = false;
+        clientConnected = true;
+        bytesIn = 0;
+        SimLineRecord record;
+        record.kind = SimLineRecord::Kind::kOpened;
+        record.timeUs = RealUs();
+        record.baud = baud;
+        transcript.Event(record);
+        personality->OnClientOpened(*this);
+        ApplySwitch();
+    }
+
+    // Forgets what the channel told about the client (its lines fall silently).
+    void EndClientSession() {
+        clientConnected = false;
+        channelSession = false;
+        session = 0;
+        bytesIn = lastReportWritten = 0;
+        pendingReports.clear();
+        streamRate = deliveredRate = 0;
+        signals = {};
+    }
+
+    // The rate new bytes from the client are taken at until a report says
+    // otherwise.
+    std::uint32_t StreamRate() const { return channelSession && streamRate != 0 ? streamRate : port.BaudRate(); }
+
+    void ApplySignals(const SimLineSignals& next, std::uint32_t baud) {
+        if (next == signals) return;
+        signals = next;
+        SimLineRecord record;
+        record.kind = SimLineRecord::Kind::kSignals;
+        record.timeUs = RealUs();
+        record.baud = baud;
+        record.signals = next;
+        transcript.Event(record);
+        personality->OnLineSignals(signals, *this);
+        ApplySwitch();
+    }
+
+    // Reports take their place among the bytes: behind the bytes the client
+    // had written when it made the change, before the ones it wrote after.
+    // The bytes behind a report are taken at the rate it gives. A report
+    // whose bytes have not come through yet waits for them (or, when they
+    // never come, a little while).
+    void PlaceReports(std::uint64_t now, bool force) {
+        while (!pendingReports.empty()) {
+            const PendingReport& pending = pendingReports.front();
+            const linesignals::Datagram& d = pending.report;
+            if (!force && d.written > bytesIn && now < pending.arrivedUs + kReportWaitUs) return;
+            auto at = std::find_if(input.begin(), input.end(),
+                                   [&](const InputItem& item) { return !item.isSignals && item.index >= d.written; });
+            std::uint64_t due = now;
+            if (at != input.end()) {
+                due = at->dueUs;
+            } else if (!input.empty()) {
+                due = std::max(due, input.back().dueUs);
+            }
+            if (d.baud != 0) streamRate = d.baud;
+            const std::uint32_t baud = StreamRate();
+            at = input.insert(at, InputItem{due, true, 0, SimLineSignals{d.lines.rts, d.lines.dtr, d.lines.breakOn},
+                                            baud, 0});
+            for (++at; at != input.end() && !at->isSignals; ++at) at->baud = baud;
+            pendingReports.pop_front();
+        }
+    }
+
+    // Reports that arrived. Read after the master in every turn: a report
+    // sent before some bytes is in the socket before those bytes are in the
+    // pseudo-terminal, so it is never missed for bytes already read.
+    void ReceiveReports(std::uint64_t now) {
+        if (!port.IsOpen()) return;
+        for (const linesignals::Datagram& d : port.TakeSignals()) {
+            if (!channelSession || d.session != session) {
+                const bool linesOff = !d.lines.rts && !d.lines.dtr && !d.lines.breakOn;
+                // The closing report of a client already seen going.
+                if (!clientConnected && linesOff) continue;
+                // A client closed and another opened so quickly that no hang-up
+                // showed: the line stays in use, the lines tell the story (they
+                // fall and rise again), and the bytes read so far past the last
+                // one's final count are the new client's.
+                if (clientConnected && channelSession) {
+                    PlaceReports(now, true);
+                    const std::uint64_t base = std::min(lastReportWritten, bytesIn);
+                    for (InputItem& item : input) {
+                        if (!item.isSignals && item.index >= base) item.index -= base;
+                    }
+                    bytesIn -= base;
+                    NoteLocked("client reopened the port");
+                }
+                const bool opening = !clientConnected;
+                if (opening) ClientOpened(d.baud);
+                channelSession = true;
+                session = d.session;
+                streamRate = d.baud;
+                // The master was not watched before the client was known.
+                if (opening) ReadInput(now);
+            }
+            lastReportWritten = d.written;
+            pendingReports.push_back(PendingReport{d, now});
+        }
+        PlaceReports(now, false);
+    }
+
     // ---- the loop ----
     void ApplySwitch() {
         while (nextPersonality) {
@@ -126,22 +288,50 @@ struct CSimulator::Impl final : ISimLine {
     }
 
     void ClientGone(const char* why) {
-        clientConnected = false;
+        // What the client sent before it went and has crossed the line still
+        // arrives; line changes still happen, in order; bytes that had not
+        // crossed yet are lost with the client (the transcript keeps them:
+        // they were sent).
+        PlaceReports(RealUs(), true);
+        DeliverInput(RealUs());
+        std::vector<InputItem> left(input.begin(), input.end());
         replies.clear();
         writing.clear();
         input.clear();
         port.Flush();
         NoteLocked(why);
+        for (const InputItem& item : left) {
+            if (item.isSignals) {
+                deliveredRate = item.baud;
+                ApplySignals(item.signals, item.baud);
+            } else {
+                transcript.Record(RealUs(), Direction::kToModule, std::string_view(reinterpret_cast<const char*>(&item.byte), 1),
+                                  item.baud);
+            }
+        }
+        // Closing a port drops its lines, even when the client said nothing.
+        if (port.IsOpen()) ApplySignals(SimLineSignals{}, BaudRate());
+        if (port.IsOpen()) RecordEvent(SimLineRecord::Kind::kClosed);
+        EndClientSession();
         personality->OnClientClosed(*this);
         ApplySwitch();
     }
 
     void DeliverInput(std::uint64_t now) {
         while (!input.empty() && input.front().dueUs <= now && now >= stallUntilUs) {
-            std::uint8_t byte = input.front().byte;
+            const InputItem item = input.front();
             input.pop_front();
-            personality->OnByte(byte, *this);
-            ApplySwitch();
+            if (item.baud != 0) deliveredRate = item.baud;
+            if (item.isSignals) {
+                ApplySignals(item.signals, item.baud);
+            } else {
+                // Recorded as the module takes it, so the transcript keeps the
+                // client's order of bytes and line changes.
+                transcript.Record(RealUs(), Direction::kToModule,
+                                  std::string_view(reinterpret_cast<const char*>(&item.byte), 1), item.baud);
+                personality->OnByte(item.byte, *this);
+                ApplySwitch();
+            }
         }
     }
 
@@ -173,12 +363,13 @@ struct CSimulator::Impl final : ISimLine {
             }
             // Recorded before the write: a test that has received a byte finds it
             // in the transcript already.
-            transcript.Record(now, Direction::kFromModule, std::string_view(writing).substr(0, chunk), false);
+            const std::uint32_t baud = BaudRate();
+            transcript.Record(now, Direction::kFromModule, std::string_view(writing).substr(0, chunk), baud, false);
             ssize_t n = ::write(port.MasterFd(), writing.data(), chunk);
             const std::size_t written = n > 0 ? static_cast<std::size_t>(n) : 0;
             if (written < chunk) transcript.Retract(Direction::kFromModule, chunk - written);
             if (written == 0) return;  // EAGAIN (client not reading) or EIO: try again later
-            transcript.Log(now, Direction::kFromModule, std::string_view(writing).substr(0, written));
+            transcript.Log(now, Direction::kFromModule, std::string_view(writing).substr(0, written), baud);
             writing.erase(0, static_cast<std::size_t>(n));
             // Paced from the line's own time, so a loop that woke late catches up
             // and the average rate stays exact.
@@ -190,18 +381,20 @@ struct CSimulator::Impl final : ISimLine {
     }
 
     void ReadInput(std::uint64_t now) {
+        if (!port.IsOpen()) return;
         char buffer[kReadChunk];
         for (;;) {
             ssize_t n = ::read(port.MasterFd(), buffer, sizeof buffer);
             if (n <= 0) return;
-            transcript.Record(now, Direction::kToModule, std::string_view(buffer, n));
+            const std::uint32_t baud = StreamRate();
             for (ssize_t i = 0; i < n; ++i) {
                 std::uint64_t due = now;
                 if (options.lineRate) {
                     inputFreeUs = std::max(inputFreeUs, static_cast<double>(now)) + ByteCostUs();
                     due = CeilUs(inputFreeUs);
                 }
-                input.push_back(InputByte{due, static_cast<std::uint8_t>(buffer[i])});
+                if (!input.empty()) due = std::max(due, input.back().dueUs);
+                input.push_back(InputItem{due, false, static_cast<std::uint8_t>(buffer[i]), {}, baud, bytesIn++});
             }
         }
     }
@@ -218,7 +411,8 @@ struct CSimulator::Impl final : ISimLine {
             return;
         }
         NoteLocked("port registered as " + port.LinkPath());
-        clientConnected = false;
+        RecordEvent(SimLineRecord::Kind::kRegistered, port.Name());
+        EndClientSession();
         hungUp = true;  // no client yet (see CVirtualPort::Open)
         lineFreeUs = nextByteEndUs = inputFreeUs = 0;
     }
@@ -227,13 +421,15 @@ struct CSimulator::Impl final : ISimLine {
         NoteLocked("fault: port vanished");
         std::string name = fault.newName.empty() ? port.Name() : fault.newName;
         if (clientConnected || hungUp) {
-            clientConnected = false;
+            if (clientConnected) RecordEvent(SimLineRecord::Kind::kClosed);
+            EndClientSession();
             personality->OnClientClosed(*this);
             ApplySwitch();
         }
         replies.clear();
         writing.clear();
         input.clear();
+        RecordEvent(SimLineRecord::Kind::kVanished);
         port.Close();
         reappearName = name;
         reappearAtUs = fault.ms >= 0 ? RealUs() + static_cast<std::uint64_t>(fault.ms) * 1000 : kNever;
@@ -247,6 +443,7 @@ struct CSimulator::Impl final : ISimLine {
         if (!writing.empty() && options.lineRate) next = std::min(next, std::max(CeilUs(nextByteEndUs), stallUntilUs));
         if (std::optional<std::uint64_t> d = personality->NextDeadlineMs()) next = std::min(next, ModuleToRealUs(*d));
         if (!port.IsOpen() && reappearAtUs != kNever) next = std::min(next, reappearAtUs);
+        if (!pendingReports.empty()) next = std::min(next, pendingReports.front().arrivedUs + kReportWaitUs);
         return next < now ? now : next;
     }
 
@@ -259,22 +456,27 @@ struct CSimulator::Impl final : ISimLine {
                 Reopen(reappearName);
             }
             if (port.IsOpen() && hungUp && !MasterHungUp()) {
-                hungUp = false;
-                clientConnected = true;
                 NoteLocked("client opened the port");
+                // Its first report gives the rate it opened at.
+                ReceiveReports(now);
+                if (!clientConnected) ClientOpened(port.BaudRate());
             }
+            PlaceReports(now, false);
             DeliverInput(now);
             RunTimers();
             PumpOutput(RealUs());
 
-            pollfd fds[2] = {{wakeFd, POLLIN, 0}, {-1, 0, 0}};
-            nfds_t count = 1;
+            // The wake event, the line-signal channel and the master; the
+            // master only while a client has the port (it reports a hang-up
+            // on every poll otherwise).
+            pollfd fds[3] = {{wakeFd, POLLIN, 0}, {port.IsOpen() ? port.SignalFd() : -1, POLLIN, 0}, {-1, 0, 0}};
+            nfds_t count = 2;
             bool watchMaster = port.IsOpen() && !hungUp;
             if (watchMaster) {
                 // A paced line waits for its next byte's time, not for the master to be writable.
                 const bool mayWrite = !writing.empty() && !(options.lineRate && CeilUs(nextByteEndUs) > RealUs());
-                fds[1] = {port.MasterFd(), static_cast<short>(POLLIN | (mayWrite ? POLLOUT : 0)), 0};
-                count = 2;
+                fds[2] = {port.MasterFd(), static_cast<short>(POLLIN | (mayWrite ? POLLOUT : 0)), 0};
+                count = 3;
             }
             now = RealUs();
             std::uint64_t wake = NextWakeUs(now);
@@ -293,18 +495,24 @@ struct CSimulator::Impl final : ISimLine {
                 std::uint64_t drained;
                 [[maybe_unused]] ssize_t n = ::read(wakeFd, &drained, sizeof drained);
             }
-            if (count == 2 && fds[1].revents) {
-                lock.lock();
-                if (!port.IsOpen() || port.MasterFd() != fds[1].fd) continue;
-                now = RealUs();
-                if (fds[1].revents & POLLIN) {
-                    clientConnected = true;
-                    ReadInput(now);
-                }
-                if (fds[1].revents & (POLLHUP | POLLERR)) {
-                    hungUp = true;
-                    ClientGone("client closed the port");
-                }
+            const bool masterReady = count == 3 && fds[2].revents != 0;
+            const bool reportsReady = fds[1].fd >= 0 && (fds[1].revents & POLLIN);
+            if (!masterReady && !reportsReady) continue;
+            lock.lock();
+            now = RealUs();
+            // Bytes first, then the reports (they find their place among the
+            // bytes), then a hang-up: the order the client did them in.
+            const bool sameMaster = port.IsOpen() && port.MasterFd() == fds[2].fd;
+            if (masterReady && sameMaster) {
+                if (fds[2].revents & POLLIN) clientConnected = true;
+                ReadInput(now);
+            }
+            ReceiveReports(now);
+            if (masterReady && sameMaster && (fds[2].revents & (POLLHUP | POLLERR)) && port.IsOpen()) {
+                ReadInput(now);
+                ReceiveReports(now);
+                hungUp = true;
+                ClientGone("client closed the port");
             }
         }
     }
@@ -330,7 +538,18 @@ struct CSimulator::Impl final : ISimLine {
 
     std::deque<Reply> replies;
     std::string writing;
-    std::deque<InputByte> input;
+    std::deque<InputItem> input;
+    // What the line-signal channel told: the client's opening (session), the
+    // bytes read from it since, reports waiting for their bytes, and the rate
+    // and lines at the read position and at the delivered one.
+    bool channelSession = false;
+    std::uint32_t session = 0;
+    std::uint64_t bytesIn = 0;
+    std::uint64_t lastReportWritten = 0;
+    std::deque<PendingReport> pendingReports;
+    std::uint32_t streamRate = 0;
+    std::uint32_t deliveredRate = 0;
+    SimLineSignals signals;
     // Line-rate mode: when the module's side of the line finished its last
     // byte, when the byte being sent will have crossed, and when the PC's
     // last byte will have arrived.
@@ -398,6 +617,7 @@ bool CSimulator::Start(std::string* error) {
     s.hungUp = true;  // no client yet (see CVirtualPort::Open)
     s.clientConnected = false;
     s.NoteLocked("port registered as " + s.port.LinkPath() + " (" + s.port.DevicePath() + ")");
+    s.RecordEvent(SimLineRecord::Kind::kRegistered, s.port.Name());
     s.personality->OnAttach(s);
     s.ApplySwitch();
     s.stopping = false;
@@ -508,6 +728,8 @@ bool CSimulator::Reappear(const std::string& name) {
 }
 
 std::vector<SimTranscriptEntry> CSimulator::Transcript() const { return impl_->transcript.Entries(); }
+std::vector<SimLineRecord> CSimulator::LineRecords() const { return impl_->transcript.Records(); }
+std::vector<std::string> CSimulator::LineStory() const { return DescribeLine(impl_->transcript.Records()); }
 std::string CSimulator::BytesToModule() const { return impl_->transcript.Bytes(Direction::kToModule); }
 std::string CSimulator::BytesFromModule() const { return impl_->transcript.Bytes(Direction::kFromModule); }
 void CSimulator::ClearTranscript() { impl_->transcript.Clear(); }

@@ -120,8 +120,15 @@ public:
     // or "error:".
     std::string Control(std::string_view line);
 
-    // Every byte so far, both ways.
+    // Every byte so far, both ways, with the rate it crossed at.
     std::vector<SimTranscriptEntry> Transcript() const;
+    // Bytes and events (opens, closes, line changes, the port leaving and
+    // coming back), in order.
+    std::vector<SimLineRecord> LineRecords() const;
+    // The same as short lines (see DescribeLine), for instance
+    //   "open 9600", "lines rts=0 dtr=0 brk=0 @57600", "lines rts=1 dtr=1 brk=0 @57600",
+    //   "to 57600: 30 20", "from 57600: 14 10".
+    std::vector<std::string> LineStory() const;
     std::string BytesToModule() const;
     std::string BytesFromModule() const;
     void ClearTranscript();

@@ -7,6 +7,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -88,6 +91,7 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
         ::unlink(temporary.c_str());
         return fail(ErrnoText("register " + linkPath_));
     }
+    OpenSignalChannel();
     WriteSmallFile(linkPath_ + ".desc", friendlyName);
     wroteHwid_ = !hardwareId.empty();
     if (wroteHwid_) {
@@ -98,7 +102,52 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
     return true;
 }
 
+// Without a channel the port still carries bytes; clients then see modem-line
+// changes succeed as no-ops, as on any pseudo-terminal.
+void CVirtualPort::OpenSignalChannel() {
+    const std::string path = linkPath_ + linesignals::kChannelSuffix;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    // A crashed run's socket file is in the way; the symlink was just made
+    // ours, so its channel is ours too.
+    ::unlink(path.c_str());
+    struct stat info {};
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::stat(path.c_str(), &info) != 0) {
+        ::close(fd);
+        return;
+    }
+    signal_ = fd;
+    signalPath_ = path;
+    signalDevice_ = info.st_dev;
+    signalInode_ = info.st_ino;
+}
+
+std::vector<linesignals::Datagram> CVirtualPort::TakeSignals() const {
+    std::vector<linesignals::Datagram> states;
+    if (signal_ < 0) return states;
+    for (;;) {
+        std::uint8_t datagram[linesignals::kDatagramSize + 1];
+        ssize_t n = ::recv(signal_, datagram, sizeof datagram, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return states;
+        if (auto report = linesignals::Decode(datagram, static_cast<std::size_t>(n))) states.push_back(*report);
+    }
+}
+
 void CVirtualPort::Unregister() {
+    if (signal_ >= 0) {
+        struct stat info {};
+        if (::stat(signalPath_.c_str(), &info) == 0 && info.st_dev == signalDevice_ && info.st_ino == signalInode_)
+            ::unlink(signalPath_.c_str());
+        ::close(signal_);
+        signal_ = -1;
+        signalPath_.clear();
+    }
     if (linkPath_.empty()) return;
     char target[256];
     ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);

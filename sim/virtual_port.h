@@ -1,10 +1,16 @@
 // A pseudo-terminal registered in the virtual-ports folder: the symlink NAME
 // pointing at the slave device, with the sidecars NAME.desc (friendly name)
-// and, when given, NAME.hwid (hardware identifier).
+// and, when given, NAME.hwid (hardware identifier), and the line-signal
+// channel NAME.lines through which clients report RTS, DTR and break (see
+// common/serial/line_signal_wire.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "common/serial/line_signal_wire.h"
 
 namespace sim {
 
@@ -25,6 +31,11 @@ public:
     bool IsOpen() const { return master_ >= 0; }
 
     int MasterFd() const { return master_; }
+    // The channel's socket (-1 when it could not be made: the port then
+    // works without line signals).
+    int SignalFd() const { return signal_; }
+    // The reports that arrived, oldest first, without waiting.
+    std::vector<linesignals::Datagram> TakeSignals() const;
     // The registered name (symlink path) and the slave device.
     const std::string& LinkPath() const { return linkPath_; }
     const std::string& DevicePath() const { return devicePath_; }
@@ -36,8 +47,14 @@ public:
 
 private:
     void Unregister();
+    void OpenSignalChannel();
 
     int master_ = -1;
+    int signal_ = -1;
+    std::string signalPath_;
+    // Identity of the socket file we bound, so only ours is removed.
+    dev_t signalDevice_ = 0;
+    ino_t signalInode_ = 0;
     std::string name_;
     std::string linkPath_;
     std::string devicePath_;

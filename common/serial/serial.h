@@ -15,14 +15,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/platform/last_error.h"
+#include "common/serial/line_signal_wire.h"
 
 // Reserved for asynchronous transfers completed by the caller; nothing in
 // this system issues them, so every caller passes nullptr.
 struct SerialOverlapped;
 struct termios;
+class CLineSignalChannel;
 
 class CSerial {
 public:
@@ -137,6 +140,12 @@ private:
     ErrorCode BeginTransfer(const void* buffer, std::size_t length, std::uint32_t& count,
                             SerialOverlapped* overlapped, std::uint32_t timeoutMs);
     ErrorCode SetModemLine(int line, bool on);
+    // A pseudo-terminal behind a virtual port with a line-signal channel:
+    // records the change of a line the pseudo-terminal cannot carry and
+    // reports the new state through the channel.
+    void EmulateLine(bool linesignals::State::*line, bool on);
+    // Sends the emulated lines, the rate and the count of bytes written.
+    void ReportLines();
     bool IsModemLineOn(int line);
     bool ReadLineErrorCounters(LineErrorCounters& counters);
     // Line-error bits that appeared since the last look.
@@ -157,4 +166,13 @@ private:
     LineErrorCounters lineErrorBaseline_;
     Frame frame_;
     std::string path_;
+    // Set while the open port is a virtual port that offers a line-signal
+    // channel; the state is the one last reported through it.
+    std::unique_ptr<CLineSignalChannel> lineChannel_;
+    linesignals::State emulatedLines_;
+    // An adopted port's lines belong to the process that opened it too: they
+    // are neither raised on adoption nor dropped on close.
+    bool reportOpenAndClose_ = false;
+    std::uint32_t bytesWritten_ = 0;
+    std::uint32_t lineSession_ = 0;
 };

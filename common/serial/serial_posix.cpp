@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,6 +22,7 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/paths.h"
+#include "common/serial/line_signal_channel.h"
 
 namespace {
 
@@ -99,6 +101,13 @@ std::string DevicePath(const std::string& name) {
         if (::access(virtualPort.c_str(), F_OK) == 0) return virtualPort;
     }
     return device;
+}
+
+// One number per opening of a port with a line-signal channel, so the far end
+// tells a new client from the last one even when it saw no hang-up between.
+std::uint32_t NextLineSession() {
+    static std::atomic<std::uint32_t> openings{0};
+    return (static_cast<std::uint32_t>(::getpid()) << 12) ^ ++openings;
 }
 
 // A line without modem control (a pseudo-terminal) refuses modem ioctls with
@@ -220,6 +229,16 @@ CSerial::ErrorCode CSerial::StoreErrno() { return StoreError(platform::ErrorFrom
 CSerial::ErrorCode CSerial::ReleasePort() {
     if (fd_ < 0) return 0;
     ErrorCode result = 0;
+    // Closing a real port drops DTR and RTS; tell the other side before it
+    // sees the hang-up, so it learns the lines fell while the port was open.
+    if (lineChannel_ && reportOpenAndClose_) {
+        emulatedLines_ = {};
+        ReportLines();
+    }
+    lineChannel_.reset();
+    emulatedLines_ = {};
+    reportOpenAndClose_ = false;
+    bytesWritten_ = 0;
     (void)::ioctl(fd_, TIOCNXCL);
     if (::close(fd_) != 0) result = platform::ErrorFromErrno(errno);
     fd_ = -1;
@@ -283,6 +302,15 @@ CSerial::ErrorCode CSerial::Open(const std::string& name, std::uint32_t inQueue,
     (void)::ioctl(fd, TIOCEXCL);
     ErrorCode result = AdoptPort(fd, overlapped, !skipDefaultConfig);
     path_ = path;
+    // Opening a real port raises DTR and RTS (an auto-reset board restarts on
+    // it); a virtual port with a line-signal channel learns that through it.
+    lineChannel_ = CLineSignalChannel::Find(path);
+    if (lineChannel_) {
+        reportOpenAndClose_ = true;
+        lineSession_ = NextLineSession();
+        emulatedLines_ = {true, true, false};
+        ReportLines();
+    }
     return result;
 }
 
@@ -297,6 +325,10 @@ CSerial::ErrorCode CSerial::Attach(int fd) {
     // An adopted port keeps the line settings its first owner gave it.
     ErrorCode result = AdoptPort(fd, true, false);
     path_ = path;
+    lineChannel_ = CLineSignalChannel::Find(path);
+    emulatedLines_ = {true, true, false};
+    lineSession_ = NextLineSession();
+    if (lineChannel_) ReportLines();
     return result;
 }
 
@@ -348,6 +380,9 @@ CSerial::ErrorCode CSerial::Setup(std::uint32_t baud, int dataBits, int parity, 
     }
     if (ErrorCode code = WriteAttributes(tio)) return code;
     frame_ = {dataBits, parity, stopBits};
+    // The far end of a virtual port reads the rate from the pseudo-terminal
+    // whenever it looks; the report places the change among the bytes.
+    if (lineChannel_) ReportLines();
     return 0;
 }
 
@@ -536,6 +571,7 @@ CSerial::ErrorCode CSerial::Write(const void* data, std::size_t length, std::uin
         ssize_t n = ::write(fd_, bytes + count, length - count);
         if (n > 0) {
             count += static_cast<std::uint32_t>(n);
+            bytesWritten_ += static_cast<std::uint32_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -623,8 +659,28 @@ CSerial::Availability CSerial::CheckPort(const std::string& name) {
 
 CSerial::ErrorCode CSerial::SetModemLine(int line, bool on) {
     if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) == 0) return 0;
-    if (IsNoModemControl(errno)) return 0;
-    return platform::ErrorFromErrno(errno);
+    if (!IsNoModemControl(errno)) return platform::ErrorFromErrno(errno);
+    EmulateLine(line == TIOCM_RTS ? &linesignals::State::rts : &linesignals::State::dtr, on);
+    return 0;
+}
+
+void CSerial::EmulateLine(bool linesignals::State::*line, bool on) {
+    if (!lineChannel_ || emulatedLines_.*line == on) return;
+    emulatedLines_.*line = on;
+    ReportLines();
+}
+
+void CSerial::ReportLines() {
+    linesignals::Datagram datagram;
+    datagram.lines = emulatedLines_;
+    termios tio{};
+    if (fd_ >= 0 && ::tcgetattr(fd_, &tio) == 0) {
+        long baud = BaudFromSpeed(cfgetospeed(&tio));
+        datagram.baud = baud > 0 ? static_cast<std::uint32_t>(baud) : 0;
+    }
+    datagram.written = bytesWritten_;
+    datagram.session = lineSession_;
+    lineChannel_->Send(datagram);
 }
 
 CSerial::ErrorCode CSerial::Escape(int code) {
@@ -647,13 +703,20 @@ CSerial::ErrorCode CSerial::Escape(int code) {
         default: return StoreError(platform::kErrorInvalidParameter);
     }
     if (result != 0 && !IsNoModemControl(errno)) return StoreErrno();
+    // A pseudo-terminal accepts a break and drops it without a word; only a
+    // port with a line-signal channel is one, so the channel carries it.
+    if (code == kSetBreak || code == kClearBreak) EmulateLine(&linesignals::State::breakOn, code == kSetBreak);
     return StoreError(0);
 }
 
 CSerial::ErrorCode CSerial::Purge() {
     ClearError();
     if (fd_ < 0) return StoreError(platform::kErrorInvalidHandle);
-    if (::tcflush(fd_, TCIOFLUSH) != 0) return StoreErrno();
+    // What a client wrote to a pseudo-terminal has crossed the line already:
+    // there is no transmit buffer left to clear, and clearing the far end's
+    // receive queue would lose bytes the line-signal reports count on.
+    const int queues = lineChannel_ ? TCIFLUSH : TCIOFLUSH;
+    if (::tcflush(fd_, queues) != 0) return StoreErrno();
     return StoreError(0);
 }
 
