@@ -91,6 +91,11 @@ public:
     // The module behind a Stamp has no other personality to hand over to.
     void SwitchTo(std::unique_ptr<CSimPersonality>) override {}
     void Note(std::string_view text) override { outer_->Note("module: " + std::string(text)); }
+    // The module's own line has no modem lines, and it never leaves the bus.
+    SimLineSignals LineSignals() const override { return {}; }
+    void Reenumerate(const std::string&, std::uint32_t) override {}
+    std::string PortName() const override { return outer_->PortName(); }
+    void SetPortIdentity(const std::string&, const std::string&) override {}
 
 private:
     ISimLine* outer_ = nullptr;
@@ -166,6 +171,11 @@ public:
         breakOn_ = false;
     }
 
+    void OnLineSignals(const SimLineSignals& signals, ISimLine& line) override {
+        ApplyLineSignals(signals.dtr, signals.breakOn, line);
+    }
+
+private:
     // The modem lines and the break as the PC drives them.
     void ApplyLineSignals(bool dtr, bool breakOn, ISimLine& line) {
         moduleSide_.Use(line);
@@ -188,7 +198,6 @@ public:
         breakOn_ = breakOn;
     }
 
-private:
     enum class Stage { kReset, kIdentification, kAwaitEnd, kIdentified, kPacket, kRunning };
 
     std::uint8_t LineEcho(std::uint8_t byte) const {

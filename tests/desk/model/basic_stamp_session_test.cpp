@@ -97,6 +97,15 @@ TEST(BasicStampSession, EveryModelIsDetectedByNameAndVersion) {
         EXPECT_EQ(session.Ui().StatusTexts().back(), "Connected to " + std::string(title) + " on " + port);
         EXPECT_EQ(session.Module().Transports().KindOf(session.Module().CurrentTransport()),
                   TransportKind::kBasicStamp);
+        // The 2px answers only at 19200 baud: its probe went at that rate.
+        if (std::string(model) == "bs2px") {
+            bool probed = false;
+            for (const auto& entry : session.Simulator().Transcript()) {
+                if (entry.direction == sim::Direction::kToModule && entry.byte == 'T' && entry.baud == 19200)
+                    probed = true;
+            }
+            EXPECT_TRUE(probed);
+        }
         DisconnectDevice(session.Module(), port);
     }
 }
@@ -123,7 +132,7 @@ TEST(BasicStampSession, TheModuleIsWorkedThroughTheBridgeProgram) {
     session.Simulator().Queue("next training: similar to command 0");
     std::int32_t outcome = 0;
     ASSERT_TRUE(session.Store().TrainCommand(session.Module(), 1, 1, outcome));
-    EXPECT_EQ(outcome, 1);  // similar to command 0 (the store's numbering)
+    EXPECT_EQ(outcome, 0);  // the command it is similar to
 
     const std::string path = session.Folder().File("stamp.vrcmd");
     ASSERT_TRUE(ExportCommandFile(session.Store(), path, session.Module(), session.Data().progress))
