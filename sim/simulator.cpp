@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "sim/host/basic_stamp_personality.h"
 #include "sim/module_personality.h"
 #include "sim/virtual_port.h"
 
@@ -595,6 +596,15 @@ bool CSimulator::Start(std::string* error) {
         s.personality = s.options.personalityFactory();
     } else if (s.options.personality == "module" || s.options.personality.empty()) {
         s.personality = MakeModulePersonality();
+    } else if (s.options.personality == kStampPersonalityName) {
+        SimStampOptions stamp;
+        stamp.model = s.options.stampModel;
+        stamp.timeScale = s.options.timeScale;
+        s.personality = MakeBasicStampPersonality(stamp);
+        if (!s.personality) {
+            if (error) *error = "unknown Stamp model \"" + s.options.stampModel + "\"";
+            return false;
+        }
     } else {
         s.personality = CreateSimPersonality(s.options.personality);
     }

@@ -59,6 +59,8 @@ struct SimOptions {
     bool keepTranscript = true;
     // Personality behind the line: a factory wins over the name.
     std::string personality = "module";
+    // The "stamp" personality's model: bs2, bs2e, bs2sx, bs2p, bs2pe, bs2px.
+    std::string stampModel = "bs2";
     SimPersonalityFactory personalityFactory;
 };
 

@@ -17,15 +17,6 @@ constexpr char kServiceCommand = '~';
 constexpr std::int32_t kServiceReadTrainingData = 23;
 constexpr std::int32_t kServiceWriteTrainingData = 8;
 
-bool PauseAfterArgument(char command, std::span<const std::int32_t> values, std::size_t index) {
-    if (kPauseAfterFirstArgument.find(command) != std::string_view::npos) return index == 0;
-    if (command == kServiceCommand) {
-        if (index == 1) return values[0] == kServiceReadTrainingData || values[0] == kServiceWriteTrainingData;
-        if (index == 2) return values[0] == kServiceReadTrainingData;
-    }
-    return false;
-}
-
 // Identification characters "A" to "H" name the first module family
 // (revision 0 at "A"), the later ones the second (revision 0 at "I").
 constexpr std::uint8_t kOldestModule = 'A';
@@ -35,12 +26,21 @@ constexpr std::uint8_t kSecondFamilyBase = 'I';
 
 }  // namespace
 
+bool ModulePausesAfterArgument(char command, std::span<const std::int32_t> values, std::size_t index) {
+    if (kPauseAfterFirstArgument.find(command) != std::string_view::npos) return index == 0;
+    if (command == kServiceCommand) {
+        if (index == 1) return values[0] == kServiceReadTrainingData || values[0] == kServiceWriteTrainingData;
+        if (index == 2) return values[0] == kServiceReadTrainingData;
+    }
+    return false;
+}
+
 bool SendModuleCommand(CTimedLink& link, char command, std::span<const std::int32_t> values) {
     link.Serial().Purge();
     if (!link.SendByte(static_cast<std::uint8_t>(command))) return false;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (!link.SendByte(ArgumentCharacter(values[i]))) return false;
-        if (PauseAfterArgument(command, values, i)) platform::SleepMs(kModuleArgumentPauseMs);
+        if (ModulePausesAfterArgument(command, values, i)) platform::SleepMs(kModuleArgumentPauseMs);
     }
     return true;
 }

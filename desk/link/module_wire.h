@@ -25,6 +25,9 @@ inline constexpr std::uint8_t kModulePullArgument = ' ';
 // Pause inserted after the arguments that the module needs time to take.
 inline constexpr std::uint32_t kModuleArgumentPauseMs = 50;
 
+// Whether the module needs kModuleArgumentPauseMs after argument `index` of a
+// command before it can take the next byte, whatever carries the bytes.
+bool ModulePausesAfterArgument(char command, std::span<const std::int32_t> values, std::size_t index);
 bool SendModuleCommand(CTimedLink& link, char command, std::span<const std::int32_t> values);
 // A time-out (serial 1460) becomes 258; other serial errors stay.
 bool ReceiveModuleReply(CTimedLink& link, std::uint8_t& reply, int timeoutTenths);

@@ -14,10 +14,12 @@ std::unique_ptr<CSerial> MakeSerial(const SerialFactory& makeSerial, TransportKi
 CTransportTable::CTransportTable(const SerialFactory& makeSerial)
     : direct_(MakeSerial(makeSerial, TransportKind::kDirect)),
       roboNova_(MakeSerial(makeSerial, TransportKind::kRoboNova)),
-      shield_(MakeSerial(makeSerial, TransportKind::kShield)) {
-    order_[static_cast<std::size_t>(TransportKind::kDirect)] = &direct_;
+      shield_(MakeSerial(makeSerial, TransportKind::kShield)),
+      basicStamp_(MakeSerial(makeSerial, TransportKind::kBasicStamp)) {
     order_[static_cast<std::size_t>(TransportKind::kRoboNova)] = &roboNova_;
+    order_[static_cast<std::size_t>(TransportKind::kDirect)] = &direct_;
     order_[static_cast<std::size_t>(TransportKind::kShield)] = &shield_;
+    order_[static_cast<std::size_t>(TransportKind::kBasicStamp)] = &basicStamp_;
 }
 
 std::optional<TransportKind> CTransportTable::KindOf(const CVoiceProxy* proxy) const {

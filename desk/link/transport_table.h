@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "desk/link/basic_stamp_proxy.h"
 #include "desk/link/drumo_proxy.h"
 #include "desk/link/robonova_proxy.h"
 #include "desk/link/shield_proxy.h"
@@ -33,8 +34,7 @@ public:
     CTransportTable(const CTransportTable&) = delete;
     CTransportTable& operator=(const CTransportTable&) = delete;
 
-    // Probing order (index 0..kTransportCount-1). A kind this build does not
-    // have yet is null; connection skips it.
+    // Probing order (index 0..kTransportCount-1).
     CVoiceProxy* At(std::size_t index) const { return order_[index]; }
     CVoiceProxy* Find(TransportKind kind) const { return order_[static_cast<std::size_t>(kind)]; }
     // Which kind a transport is; none for a pointer that is not one of ours.
@@ -43,10 +43,12 @@ public:
     CDrumoProxy& Direct() { return direct_; }
     CRoboNovaProxy& RoboNova() { return roboNova_; }
     CShieldProxy& Shield() { return shield_; }
+    CBasicStampProxy& BasicStamp() { return basicStamp_; }
 
 private:
     CDrumoProxy direct_;
     CRoboNovaProxy roboNova_;
     CShieldProxy shield_;
+    CBasicStampProxy basicStamp_;
     std::array<CVoiceProxy*, kTransportCount> order_{};
 };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sim/host/arduino_board_personality.h"
+#include "sim/host/basic_stamp_personality.h"
 #include "sim/module_state_json.h"
 #include "sim/simulator.h"
 
@@ -54,8 +55,8 @@ Options:
   --no-stdin           do not read control lines from standard input
   --quit-on-eof        end when standard input ends
   --personality NAME   what answers on the line (default module; also
-                       arduino, bootloader, bootloader-adapter,
-                       bootloader-host)
+                       arduino, stamp, mrc3024, bootloader,
+                       bootloader-adapter, bootloader-host)
   --boot-loader KIND   an Arduino-type host board with our bridge in front
                        of the module (personality arduino), whose own boot
                        loader is KIND: stk500v1-328 (57600 baud),
@@ -66,6 +67,9 @@ Options:
                        optiboot. The board names itself (NAME.desc,
                        NAME.hwid); the touched boards re-enumerate as
                        NAME-boot and back
+  --stamp-model MODEL  the stamp's model (personality stamp, a BASIC Stamp
+                       with the bridge program, module behind it): bs2
+                       (default), bs2e, bs2sx, bs2p, bs2pe or bs2px
   --help               this text
 
 Control lines (standard input or the socket; each is answered with "ok ..."
@@ -171,6 +175,10 @@ Arguments ParseArguments(int argc, char** argv) {
             board.bootLoader = *bootLoader;
             a.options.personalityFactory = [board] { return std::make_unique<sim::CArduinoBoardPersonality>(board); };
             a.boardChosen = true;
+        } else if (arg == "--stamp-model") {
+            a.options.stampModel = value();
+            if (!sim::IsStampModel(a.options.stampModel))
+                UsageError("--stamp-model needs bs2, bs2e, bs2sx, bs2p, bs2pe or bs2px");
         } else {
             UsageError("unknown option " + arg);
         }

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "sim/host/basic_stamp_personality.h"
 #include "tests/desk/model/sim_session.h"
 
 namespace {
@@ -164,6 +166,101 @@ TEST_F(Orvanictl, InfoUsageErrorsAndEdits) {
     CtlRun gone = Ctl({"info"});
     EXPECT_EQ(gone.code, 1);
     EXPECT_NE(gone.err.find("Error: Could not open the port"), std::string::npos);
+}
+
+// The bridge renewal question on the console, against a Stamp without its
+// bridge program. orvanictl runs as a copy in a folder of its own, whose data
+// folder names a download file written here.
+class OrvanictlStamp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string bin = folder_.File("bin");
+        std::filesystem::create_directories(bin + "/data");
+        program_ = bin + "/orvanictl";
+        std::filesystem::copy_file(std::string(ORVANI_BIN_DIR) + "/orvanictl", program_);
+        std::string file(943, '\0');
+        file += '\x01';
+        std::string packet(17, '\x21');
+        packet += static_cast<char>(-(17 * 0x21) & 0xFF);
+        file += packet + std::string(1, '\0');
+        std::ofstream(bin + "/data/Bridge.obj", std::ios::binary) << file;
+        std::ofstream(bin + "/data/Config.ini") << "[BASIC Stamp 2]\nBridge=Bridge.obj\n";
+    }
+    void TearDown() override {
+        if (simulator_) simulator_->Stop();
+    }
+
+    // A fresh Stamp without the bridge program for each run.
+    CtlRun Run(std::vector<std::string> args, const std::string& input) {
+        if (simulator_) simulator_->Stop();
+        sim::SimOptions options;
+        options.portsFolder = folder_.File("ports");
+        options.timeScale = 0.02;
+        sim::SimStampOptions stamp;
+        stamp.bridgeInstalled = false;
+        stamp.timeScale = options.timeScale;
+        options.personalityFactory = [stamp] { return sim::MakeBasicStampPersonality(stamp); };
+        simulator_ = std::make_unique<sim::CSimulator>(options, DemoState());
+        EXPECT_TRUE(simulator_->Start());
+        args.insert(args.begin(), {program_, "-p", simulator_->PortPath()});
+        const std::string in = folder_.File("in"), out = folder_.File("out"), err = folder_.File("err");
+        std::ofstream(in, std::ios::binary) << input;
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_CONFIG_HOME", folder_.File("config").c_str(), 1);
+            int fds[3] = {open(in.c_str(), O_RDONLY), open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                          open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)};
+            for (int k = 0; k < 3; ++k) dup2(fds[k], k);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    }
+
+    CTempFolder folder_;
+    std::string program_;
+    std::unique_ptr<sim::CSimulator> simulator_;
+};
+
+TEST_F(OrvanictlStamp, TheRenewalQuestionIsAnsweredOnTheConsole) {
+    const std::string question =
+        "Confirmation: A 'BASIC Stamp 2' device has been found, but the \"bridge\" software is not responding or it "
+        "is outdated.\n\nDo you want to download the updated \"bridge\" software to the device? [y/n/c] ";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        int code;
+        std::string errText;  // what standard error must hold besides the question
+    };
+    const Case cases[] = {
+        {"yes", {"info", "--json"}, "y\n", 0, ""},
+        {"--yes", {"info", "--json", "--yes"}, "", 0, ""},
+        // Connected to the host only: the module cannot be reached.
+        {"no", {"info"}, "n\n", 1, "Error: Could not enter control mode."},
+        {"cancel", {"info"}, "c\n", 1, "Error: Could not connect to device at port"},
+        // A script never downloads by accident.
+        {"end of input", {"info"}, "", 1, "(no answer: cancel)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CtlRun run = Run(c.args, c.input);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_NE(run.err.find(question), std::string::npos) << run.err;
+        if (!c.errText.empty()) {
+            EXPECT_NE(run.err.find(c.errText), std::string::npos) << run.err;
+        }
+        if (c.code == 0) {
+            nlohmann::json j = nlohmann::json::parse(run.out);
+            EXPECT_EQ(j["device"], "BASIC Stamp 2");
+            EXPECT_EQ(j["versionId"], 12);
+        }
+    }
 }
 
 }  // namespace

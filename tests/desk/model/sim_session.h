@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,15 +46,15 @@ inline sim::SimModuleState EmptyState() {
 
 class SimSession {
 public:
-    // personality: what sits on the line (empty: the module itself).
-    explicit SimSession(sim::SimModuleState state, sim::SimPersonalityFactory personality = {}) {
+    // configure: changes to the simulator's options (another personality).
+    explicit SimSession(sim::SimModuleState state, const std::function<void(sim::SimOptions&)>& configure = {}) {
         // The direct link keeps the language in the settings file: keep the
         // tests out of the user's.
         setenv("XDG_CONFIG_HOME", folder_.File("config").c_str(), 1);
         sim::SimOptions options;
         options.portsFolder = folder_.File("ports");
         options.timeScale = 0.02;
-        options.personalityFactory = std::move(personality);
+        if (configure) configure(options);
         simulator_ = std::make_unique<sim::CSimulator>(options, std::move(state));
         std::string error;
         started_ = simulator_->Start(&error);
