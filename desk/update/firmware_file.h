@@ -78,11 +78,10 @@ public:
     CFirmwareUpdate(const CFirmwareUpdate&) = delete;
     CFirmwareUpdate& operator=(const CFirmwareUpdate&) = delete;
 
-    // Checks `path`, shows "Updating firmware" / the outcome on the view (the
-    // status only on failure), and answers the check. A valid file sets
-    // DownloadFile(); failure leaves it empty (last error set when the
-    // temporary file could not be written: state stays valid but the
-    // download file is empty, status "Could not open firmware file.").
+    // Checks `path` and shows "Updating firmware" and its status on the view,
+    // the failure's text when the check fails. A valid file sets
+    // DownloadFile(). When the checked image cannot be written to the
+    // temporary folder the load fails as kCannotOpen (last error set).
     const FirmwareFileCheck& Load(const std::string& path, IUpdateView& view);
     const FirmwareFileCheck& Check() const { return check_; }
     // The temporary HEX file for koltaflash; empty when there is none.
