@@ -1,15 +1,21 @@
 // bench_update_page: the longest time the GUI thread is blocked while the custom data page
 // checks a 256 KB firmware update file and downloads it through koltaflash (a child
 // process) into the simulator's boot loader (target: under 16 ms, one frame), measured by a
-// 1 ms heartbeat timer on the GUI thread. The check of the file runs on the GUI thread and
-// is timed on its own.
+// 1 ms heartbeat timer on the GUI thread from the moment the page opens the file. The
+// heartbeat counts wall time, so on a busy machine it also counts the time the thread waited
+// for a processor; the processor time of the longest pass of the event loop is printed beside
+// it, which is the page's own work.
+#include <time.h>
+
+#include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
+#include <functional>
 
 #include "desk/app/qt_user_interface.h"
 #include "desk/update/sound_table_dlg.h"
@@ -59,6 +65,42 @@ class CHeartbeat {
   long ticks_ = 0;
 };
 
+// Processor time of this thread from waking up to going to sleep again, the longest pass.
+class CLoopPasses {
+ public:
+  CLoopPasses() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { start_ = ThreadCpuNs(); });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
+      if (start_ >= 0) longestNs_ = std::max(longestNs_, ThreadCpuNs() - start_);
+      start_ = -1;
+    });
+  }
+  double LongestMs() const { return longestNs_ / 1e6; }
+  static qint64 ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+  }
+
+ private:
+  qint64 start_ = -1;
+  qint64 longestNs_ = 0;
+};
+
+// Serves events until `done` holds (polled every few milliseconds) or the time is up.
+void RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  QEventLoop loop;
+  QTimer poll;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (done() || elapsed.elapsed() > timeoutMs) loop.quit();
+  });
+  poll.start(5);
+  loop.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,24 +139,27 @@ int main(int argc, char** argv) {
   CSoundTableDlg page(ui, &owner, [port] { return port; });
   page.SetToolsFolder(QStringLiteral(ORVANI_BIN_DIR));
 
+  CLoopPasses passes;
+  CHeartbeat heartbeat;
+  heartbeat.Start();
   QElapsedTimer check;
   check.start();
+  const qint64 showStart = CLoopPasses::ThreadCpuNs();
   page.ShowFirmwareUpdate(file);
+  const double showCpuMs = (CLoopPasses::ThreadCpuNs() - showStart) / 1e6;
+  RunUntil([&] { return !page.JobRunning(); }, kDownloadTimeoutMs);
   const double checkMs = check.nsecsElapsed() / 1e6;
+  const double openBlockMs = heartbeat.LongestBlockMs();
+  heartbeat.Start();
   if (page.DownloadFile().isEmpty()) {
     std::fprintf(stderr, "the firmware file did not pass its check: %s\n", page.StatusText().toLocal8Bit().constData());
     return 1;
   }
 
-  CHeartbeat heartbeat;
-  heartbeat.Start();
   QElapsedTimer download;
   download.start();
   page.Download();
-  while (page.Downloading() && download.elapsed() < kDownloadTimeoutMs) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(200);
-  }
+  RunUntil([&] { return !page.Downloading(); }, kDownloadTimeoutMs);
   heartbeat.Stop();
   const bool done = page.StatusHistory().contains("Firmware downloaded successfully.");
   const std::vector<std::uint8_t> flash = target->With([](sim::CBootLoaderTarget& t) { return t.flash.Bytes(); });
@@ -123,9 +168,13 @@ int main(int argc, char** argv) {
   std::printf("firmware update of %zu KB through the page: %s in %.1f s (%d bar positions)\n", kFirmwareBytes / 1024,
               done && same ? "downloaded and verified" : "FAILED", download.elapsed() / 1000.0,
               static_cast<int>(page.ProgressHistory().size()));
-  std::printf("  file check on the GUI thread:             %6.1f ms\n", checkMs);
+  std::printf("  page shown, file checked (job thread):    %6.1f ms, longest GUI-thread block %.1f ms\n", checkMs,
+              openBlockMs);
   std::printf("  longest GUI-thread block while it ran:    %6.1f ms (target under %.0f ms, %ld heartbeats)\n",
-              heartbeat.LongestBlockMs(), kBlockTargetMs, heartbeat.Ticks());
+              std::max(openBlockMs, heartbeat.LongestBlockMs()), kBlockTargetMs, heartbeat.Ticks());
+  std::printf("    of which during the download:           %6.1f ms\n", heartbeat.LongestBlockMs());
+  std::printf("  processor time of the GUI thread: showing the page %.1f ms, longest event-loop pass %.1f ms\n",
+              showCpuMs, passes.LongestMs());
   simulator.Stop();
   return done && same ? 0 : 1;
 }

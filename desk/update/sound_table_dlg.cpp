@@ -7,6 +7,7 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QProgressBar>
@@ -64,6 +65,10 @@ QTreeWidget* MakeList(const QStringList& columns, const QString& name, QWidget* 
   return list;
 }
 
+// The page's images by their index: the list images of the main window, except that a
+// firmware file gets a chip of its own rather than the password key that shares its number.
+QIcon PageIcon(int index) { return index == kIconFirmware ? NamedIcon("firmware") : ListIcon(index); }
+
 void SizeColumns(QTreeWidget* list) {
   for (int column = kColumnIcon + 1; column < list->columnCount() - 1; ++column) list->resizeColumnToContents(column);
 }
@@ -118,18 +123,17 @@ void CSoundTableDlg::CreateControls() {
   for (QPushButton* button : {import_, remove_, moveUp_, moveDown_, open_, refresh_}) projectColumn->addWidget(button);
   projectColumn->addStretch(1);
   projectColumn->addWidget(oldFormat_);
-  auto* projectRow = new QHBoxLayout;
-  projectRow->addWidget(projectList_, 1);
-  projectRow->addWidget(projectButtons_);
-
   resultList_ = MakeList({QString(), tr("Index"), tr("Label")}, QStringLiteral("ResultList"), this);
   export_ = new QPushButton(tr("&Export as header ..."), this);
-  auto* resultRow = new QHBoxLayout;
-  resultRow->addWidget(resultList_, 1);
-  auto* resultColumn = new QVBoxLayout;
-  resultColumn->addWidget(export_);
-  resultColumn->addStretch(1);
-  resultRow->addLayout(resultColumn);
+  // One grid, so the buttons beside both lists share a column.
+  auto* lists = new QGridLayout;
+  lists->addWidget(projectList_, 0, 0);
+  lists->addWidget(projectButtons_, 0, 1);
+  lists->addWidget(resultList_, 1, 0);
+  lists->addWidget(export_, 1, 1, Qt::AlignTop);
+  lists->setRowStretch(0, 2);
+  lists->setRowStretch(1, 3);
+  lists->setColumnStretch(0, 1);
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("DownloadProgress"));
@@ -152,8 +156,7 @@ void CSoundTableDlg::CreateControls() {
 
   auto* body = new QVBoxLayout;
   body->setContentsMargins(12, 10, 12, 12);
-  body->addLayout(projectRow, 2);
-  body->addLayout(resultRow, 3);
+  body->addLayout(lists, 1);
   body->addWidget(progress_);
   body->addLayout(bottom);
   auto* column = new QVBoxLayout(this);
@@ -315,7 +318,7 @@ void CSoundTableDlg::FillProjectList(int select) {
   projectList_->clear();
   for (const DataProject& project : projects_.Projects()) {
     auto* item = new QTreeWidgetItem(projectList_);
-    item->setIcon(kColumnIcon, ListIcon(project.icon));
+    item->setIcon(kColumnIcon, PageIcon(project.icon));
     item->setText(kColumnProjectName, QString::fromStdString(project.name));
     item->setText(kColumnProjectPath, QString::fromStdString(project.path));
   }
@@ -419,7 +422,7 @@ void CSoundTableDlg::FillResultList() {
   resultList_->clear();
   for (const ResultRow& row : build_->Rows()) {
     auto* item = new QTreeWidgetItem(resultList_);
-    item->setIcon(kColumnIcon, ListIcon(row.icon));
+    item->setIcon(kColumnIcon, PageIcon(row.icon));
     item->setText(kColumnIndex, QString::fromStdString(row.index));
     item->setText(kColumnLabel, QString::fromStdString(row.label));
   }
@@ -494,15 +497,33 @@ void CSoundTableDlg::ShowFirmwareUpdate(const QString& file) {
   activateWindow();
 
   auto* project = new QTreeWidgetItem(projectList_);
-  project->setIcon(kColumnIcon, ListIcon(kIconFirmware));
+  project->setIcon(kColumnIcon, PageIcon(kIconFirmware));
   project->setText(kColumnProjectName, QString::fromStdString(FirmwareProjectName(file.toStdString())));
   project->setText(kColumnProjectPath, file);
   SizeColumns(projectList_);
-  // Checked here on the GUI thread: a firmware file is a few hundred kilobytes of text.
-  const FirmwareFileCheck& check = firmware_.Load(file.toStdString(), *view_);
+  // Some hundred kilobytes of text to hash and a copy to write: on the job thread, as the
+  // download is.
+  job_.Start(
+      this,
+      [this, path = file.toStdString()] {
+        firmware_.Load(path, *view_);
+        return 0;
+      },
+      [this](int) { OnFirmwareChecked(); });
+  UpdateControls();
+}
+
+void CSoundTableDlg::OnFirmwareChecked() {
+  // Cancel pressed during the check closes the page now that nothing runs.
+  if (cancelRequested_) {
+    cancelRequested_ = false;
+    ClosePage();
+    return;
+  }
+  const FirmwareFileCheck& check = firmware_.Check();
   if (check.hasRow) {
     auto* row = new QTreeWidgetItem(resultList_);
-    row->setIcon(kColumnIcon, ListIcon(kIconFirmware));
+    row->setIcon(kColumnIcon, PageIcon(kIconFirmware));
     row->setText(kColumnIndex, QString::fromLatin1(check.IndexText()));
     row->setText(kColumnLabel, QString::fromStdString(check.description));
     SizeColumns(resultList_);

@@ -47,7 +47,8 @@ class CSoundTableDlg : public QDialog {
   void ShowCustomData();
   // "Update Firmware": the file dialog, then firmware mode with the file checked.
   void UpdateFirmware();
-  // Firmware mode for `file` (what UpdateFirmware does once the user picked it).
+  // Firmware mode for `file` (what UpdateFirmware does once the user picked it). The file is
+  // checked on the job thread; JobRunning() until its row is shown.
   void ShowFirmwareUpdate(const QString& file);
 
   // Folder of koltapack and koltaflash: the program's own folder unless a test says so.
@@ -114,6 +115,7 @@ class CSoundTableDlg : public QDialog {
   void StartBuild(bool continueAnyway);
   void OnBuildFinished(int result);
   void OnDownloadFinished(platform::ResultWord result);
+  void OnFirmwareChecked();
   void ClosePage();
   void LeaveFirmwareMode();
   QString ChooseFile(bool save, const QStringList& filters, const QString& folder = QString());

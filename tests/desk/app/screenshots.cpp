@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   const QString firmware = projects.filePath(QStringLiteral("ORV3-0112.ORNFW"));
   test::WriteFile(firmware, test::FirmwareFileText(0x10000, test::Pattern(0x400, 1)));
   page->ShowFirmwareUpdate(firmware);
+  test::WaitUntil([page] { return !page->JobRunning(); });
   test::Pump(50);
   ok &= page->grab().save(output + "/firmware-update-page.png");
   page->reject();

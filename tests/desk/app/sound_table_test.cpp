@@ -38,7 +38,6 @@ using update::PageControl;
 class SoundTablePageTest : public ::testing::Test {
  protected:
   SoundTablePageTest() {
-    EnsureApplication();
     qputenv("KOLTAPACK_VENDOR_DIR", PACK_STANDIN_VENDOR_DIR);
     page_ = std::make_unique<CSoundTableDlg>(ui_, &owner_, [this] { return port_; });
     page_->SetToolsFolder(QStringLiteral(ORVANI_BIN_DIR));
@@ -77,6 +76,12 @@ class SoundTablePageTest : public ::testing::Test {
   bool WaitForBuild() {
     QCoreApplication::processEvents();
     return WaitUntil([this] { return !page_->Building() && !page_->JobRunning(); }, 60000);
+  }
+
+  // Firmware mode for `file`, once its check has ended.
+  bool ShowFirmware(const QString& file) {
+    page_->ShowFirmwareUpdate(file);
+    return WaitUntil([this] { return !page_->JobRunning(); });
   }
 
   bool Enabled(PageControl id) { return page_->Control(id)->isEnabled(); }
@@ -141,6 +146,10 @@ class SoundTablePageTest : public ::testing::Test {
     return WaitUntil([this] { return !page_->Downloading(); }, 120000);
   }
 
+  // First: the application exists before any widget.
+  struct CApplication {
+    CApplication() { EnsureApplication(); }
+  } application_;
   QTemporaryDir dir_;
   CAnswers answers_;
   CQtUserInterface ui_;
@@ -244,7 +253,7 @@ TEST_F(SoundTablePageTest, BuildListsTheHeaderRowsAndExportsThemAligned) {
   EXPECT_TRUE(rows.contains("1 SND_Goodbye"));
   EXPECT_TRUE(rows.contains("# Grammar: trig_go"));
   EXPECT_TRUE(rows.contains("# Grammar: comm_go"));
-  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const QString& row) { return row.contains("_LEFT"); }))
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const QString& row) { return row.contains("_STOP"); }))
       << rows.join(" | ").toStdString();
   // The image is kept for downloading; the response file names the data area.
   EXPECT_TRUE(page_->DownloadFile().endsWith(".hex"));
@@ -275,8 +284,8 @@ TEST_F(SoundTablePageTest, BuildListsTheHeaderRowsAndExportsThemAligned) {
   EXPECT_EQ(ReadFile(Path("export.h")), expected);
   EXPECT_NE(expected.find("#define SND_Hello"), std::string::npos);
 
-  // A file that cannot be created gets the error box.
-  chosen_.push_back(Path("no-such-folder/export.h"));
+  // A file that cannot be created (its folder is a file) gets the error box.
+  chosen_.push_back(Path("export.h/inner.h"));
   page_->ExportHeader();
   ASSERT_EQ(answers_.Shown().size(), 1u);
   EXPECT_EQ(answers_.Shown()[0].caption, "Error");
@@ -378,7 +387,7 @@ TEST_F(SoundTablePageTest, FirmwareIsCheckedAndDownloadedWithTheBarInOrder) {
   const std::vector<std::uint8_t> firmware = Pattern(0x6000, 3);
   const QString file = Path("update.ORNFW");
   WriteFile(file, FirmwareFileText(0x10000, firmware));
-  page_->ShowFirmwareUpdate(file);
+  ASSERT_TRUE(ShowFirmware(file));
   EXPECT_TRUE(page_->FirmwareMode());
   EXPECT_EQ(page_->windowTitle(), "Update Firmware");
   EXPECT_EQ(page_->HeaderText(), "Updating firmware");
@@ -422,13 +431,13 @@ TEST_F(SoundTablePageTest, FirmwareIsCheckedAndDownloadedWithTheBarInOrder) {
 TEST_F(SoundTablePageTest, DamagedFirmwareCannotBeDownloaded) {
   const QString file = Path("bad.ORNFW");
   WriteFile(file, FirmwareFileText(0x10000, Pattern(64, 1), true));
-  page_->ShowFirmwareUpdate(file);
+  ASSERT_TRUE(ShowFirmware(file));
   EXPECT_EQ(page_->StatusText(), "Invalid format in firmware file.");
   EXPECT_EQ(ResultRows(), QStringList{"ERR Orvani firmware test build"});
   EXPECT_TRUE(page_->DownloadFile().isEmpty());
   EXPECT_FALSE(Enabled(update::kPageDownload));
   WriteFile(file, "# Orvan FW @12\n; x\n");
-  page_->ShowFirmwareUpdate(file);
+  ASSERT_TRUE(ShowFirmware(file));
   EXPECT_EQ(page_->StatusText(), "Invalid signature in update file.");
   EXPECT_EQ(page_->ResultList()->topLevelItemCount(), 0);
   page_->reject();
@@ -440,7 +449,7 @@ TEST_F(SoundTablePageTest, CancelMidDownloadLeavesThePageUsableAndThePortFree) {
   const std::vector<std::uint8_t> firmware = Pattern(0x40000, 5);
   const QString file = Path("big.ORNFW");
   WriteFile(file, FirmwareFileText(0x00000, firmware));
-  page_->ShowFirmwareUpdate(file);
+  ASSERT_TRUE(ShowFirmware(file));
   page_->SlowTransferBox()->setChecked(true);
   page_->Download();
   ASSERT_TRUE(WaitUntil([this] { return !page_->ProgressHistory().isEmpty() || !page_->Downloading(); }, 60000));
@@ -450,7 +459,8 @@ TEST_F(SoundTablePageTest, CancelMidDownloadLeavesThePageUsableAndThePortFree) {
   // No error box; the page stays open with the file ready again.
   EXPECT_TRUE(answers_.Shown().empty()) << answers_.Shown()[0].text;
   EXPECT_TRUE(page_->isVisible());
-  EXPECT_TRUE(page_->StatusHistory().contains("Operation has been canceled."));
+  EXPECT_EQ(page_->StatusText(), "Operation has been canceled.");
+  EXPECT_FALSE(page_->StatusHistory().contains("Firmware downloaded successfully."));
   EXPECT_FALSE(page_->ProgressBar()->isVisible());
   EXPECT_TRUE(Enabled(update::kPageDownload));
   EXPECT_TRUE(Enabled(update::kPageSlowTransfer));

@@ -6,7 +6,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "desk/update/firmware_file.h"
+#include "tests/desk/update/firmware_file_writer.h"
+#include "tests/desk/update/vendor_projects.h"
+#include "tests/flash/hex_records.h"
 
 namespace desk::test {
 
@@ -26,61 +28,30 @@ bool SetTime(const QString& path, std::time_t when) {
 }
 
 QString MakeSoundTableProject(const QString& folder) {
-  const QString base = folder + QStringLiteral("/snd");
-  WriteFile(base + ".qxp", "QuickSynthesis project\n");
-  WriteFile(base + ".h", "extern far cdata SNDTBL_snd;\n#define SND_Hello 0\n#define SND_Goodbye 1\n");
-  WriteFile(base + ".mco", std::string(200, 'S'));
-  SetTime(base + ".qxp", kLongAgo);
-  return base + ".qxp";
+  update_test::CVendorProjects projects(folder.toStdString());
+  return QString::fromStdString(projects.SoundTable("snd", {"Hello", "Goodbye"}));
 }
 
 QString MakeGrammarProject(const QString& folder) {
-  const QString at = folder + QStringLiteral("/");
-  WriteFile(at + "go.rsc", "QuickT2SI project\n");
-  WriteFile(at + "trig_rscGram_GO.mco", std::string(120, 'T'));
-  WriteFile(at + "trig_rscApp_GO.h",
-            "extern far cdata nn_trig_go;\nextern far cdata gsearch_trig_go;\n#define G_trig_go_nota (1)\n"
-            "#define G_trig_go_hello_robot (2)\n");
-  WriteFile(at + "comm_rscGram_GO.mco", std::string(150, 'C'));
-  WriteFile(at + "comm_rscApp_GO.h",
-            "extern far cdata nn_comm_go;\nextern far cdata gsearch_comm_go;\n#define G_comm_go_nota (1)\n"
-            "#define G_comm_go_left (2)\n#define G_comm_go_right (3)\n");
-  WriteFile(at + "rscNet_GO.mco", std::string(300, 'N'));
-  SetTime(at + "go.rsc", kLongAgo);
-  return at + "go.rsc";
+  update_test::CVendorProjects projects(folder.toStdString());
+  return QString::fromStdString(projects.SingleGrammar("GO"));
 }
 
 std::string HexRecords(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
   constexpr std::size_t kRecordBytes = 16;
   std::string text;
-  auto record = [&](std::uint16_t at, std::uint8_t type, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> all = {static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(at >> 8),
-                                     static_cast<std::uint8_t>(at), type};
-    all.insert(all.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (std::uint8_t b : all) sum += b;
-    all.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
-    char digits[3];
-    text += ':';
-    for (std::uint8_t b : all) {
-      std::snprintf(digits, sizeof digits, "%02X", b);
-      text += digits;
-    }
-    text += '\n';
-  };
   std::uint32_t upper = 0xFFFFFFFF;
   for (std::size_t done = 0; done < bytes.size(); done += kRecordBytes) {
     const std::uint32_t at = address + static_cast<std::uint32_t>(done);
     if ((at >> 16) != upper) {
       upper = at >> 16;
-      record(0, 4, {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)});
+      text += flash_test::LinearRecord(static_cast<std::uint16_t>(upper));
     }
     const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(done);
     const auto to = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(done + kRecordBytes, bytes.size()));
-    record(static_cast<std::uint16_t>(at), 0, std::vector<std::uint8_t>(from, to));
+    text += flash_test::DataRecord(static_cast<std::uint16_t>(at), std::vector<std::uint8_t>(from, to));
   }
-  record(0, 1, {});
-  return text;
+  return text + flash_test::EndRecord();
 }
 
 std::map<std::uint32_t, std::uint8_t> HexBytes(const std::string& text) {
@@ -103,13 +74,9 @@ std::map<std::uint32_t, std::uint8_t> HexBytes(const std::string& text) {
 }
 
 std::string FirmwareFileText(std::uint32_t address, const std::vector<std::uint8_t>& bytes, bool damage) {
-  std::string body = "; Orvani firmware test build\n" + HexRecords(address, bytes);
-  std::uint32_t sum = 0;
-  std::istringstream lines(body);
-  std::string line;
-  while (std::getline(lines, line)) sum += update::FirmwareLineHash(line);
-  if (damage) body.insert(body.find("\n:", body.find("\n:") + 1) + 1, "X");
-  return "# Orvani FW @" + std::to_string(sum ^ update::kFirmwareSumMask) + "\n" + body;
+  std::vector<std::string> lines = update_test::SplitHexText(HexRecords(address, bytes));
+  if (damage) lines.at(1).insert(0, "X");
+  return update_test::FirmwareFileText("Orvani3", "; Orvani firmware test build", lines);
 }
 
 std::vector<std::uint8_t> Pattern(std::size_t size, unsigned seed) {
