@@ -22,9 +22,11 @@ volatile sig_atomic_t gInterrupted = 0;
 
 void OnInterrupt(int) { gInterrupted = 1; }
 
-// Ctrl+C (and a polite kill) while a child runs: the pump sees the flag and
-// cancels the run, so the child and its process group end and the port is
-// free again; the command then exits with kExitCancelled.
+// Ctrl+C (and a polite kill) for the whole command: while a child runs, the
+// pump sees the flag and cancels the run, so the child and its process group
+// end and the port is free again; at any other moment the command stops at
+// its next step. Either way our temporary files are removed on the way out
+// and the command exits with kExitCancelled.
 class CInterruptScope {
 public:
     CInterruptScope() {
@@ -42,7 +44,8 @@ public:
     CInterruptScope(const CInterruptScope&) = delete;
     CInterruptScope& operator=(const CInterruptScope&) = delete;
 
-    std::function<void()> Pump(platform::CChildRunner& runner) {
+    static bool Interrupted() { return gInterrupted != 0; }
+    static std::function<void()> Pump(platform::CChildRunner& runner) {
         return [&runner] {
             if (gInterrupted) runner.Cancel();
         };
@@ -59,11 +62,13 @@ std::string Absolute(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
+int Cancelled(CConsoleUserInterface& ui) {
+    ui.Note(std::string("orvanictl: ") + update::kTextCanceled);
+    return kExitCancelled;
+}
+
 int CancelledOrFailed(platform::ResultWord result, const std::string& failureText, CConsoleUserInterface& ui) {
-    if (result == platform::kErrorCancelled) {
-        ui.Note(std::string("orvanictl: ") + update::kTextCanceled);
-        return kExitCancelled;
-    }
+    if (result == platform::kErrorCancelled || CInterruptScope::Interrupted()) return Cancelled(ui);
     ui.ShowMessage(failureText, update::kCaptionError, kIconError);
     return kExitFailure;
 }
@@ -99,13 +104,13 @@ int BuildData(const CtlRequest& request, CConsoleUserInterface& ui, std::ostream
     }
     update::CDataBuildJob job(platform::ProgramFolder());
     platform::CChildRunner runner;
-    CInterruptScope interrupt;
-    int result = job.Build(projects, request.oldFormat, false, view, runner, interrupt.Pump(runner));
+    int result = job.Build(projects, request.oldFormat, false, view, runner, CInterruptScope::Pump(runner));
     if (result == update::kBuildChanged) {
-        if (ui.ShowMessage(view.Status() + update::kTextContinueAnyway, update::kCaptionWarning, kIconWarning,
-                           kButtonsOkCancel) != kResultOk)
-            return kExitFailure;
-        result = job.Build(projects, request.oldFormat, true, view, runner, interrupt.Pump(runner));
+        const MessageResult answer = ui.ShowMessage(view.Status() + update::kTextContinueAnyway,
+                                                    update::kCaptionWarning, kIconWarning, kButtonsOkCancel);
+        if (CInterruptScope::Interrupted()) return Cancelled(ui);
+        if (answer != kResultOk) return kExitFailure;
+        result = job.Build(projects, request.oldFormat, true, view, runner, CInterruptScope::Pump(runner));
     }
     if (result != update::kBuildSucceeded)
         return CancelledOrFailed(job.LastError(), update::BuildFailureText(job.LastError()), ui);
@@ -130,9 +135,9 @@ int Download(const CtlRequest& request, const std::string& file, bool firmware, 
     download.file = Absolute(file);
     download.slowTransfer = request.slow;
     download.firmware = firmware;
+    if (CInterruptScope::Interrupted()) return Cancelled(ui);
     platform::CChildRunner runner;
-    CInterruptScope interrupt;
-    const platform::ResultWord result = update::RunDownload(download, view, runner, interrupt.Pump(runner));
+    const platform::ResultWord result = update::RunDownload(download, view, runner, CInterruptScope::Pump(runner));
     if (platform::ChildSucceeded(result)) return kExitSuccess;
     return CancelledOrFailed(result, update::DownloadFailureText(result), ui);
 }
@@ -161,6 +166,7 @@ bool UpdateCommandNeedsPort(const CtlRequest& request) {
 int RunUpdateCommand(const CtlRequest& request, CConsoleUserInterface& ui, std::ostream& out, std::ostream& err,
                      bool drawBar) {
     CConsoleUpdateView view(err, drawBar);
+    CInterruptScope interrupt;
     if (request.command == "build-data") return BuildData(request, ui, out, view);
     if (request.command == "download") return Download(request, request.files.front(), false, ui, view);
     if (request.command == "update-firmware") return UpdateFirmware(request, ui, out, view);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/platform/child_runner.h"
+#include "common/platform/last_error.h"
 #include "desk/update/update_view.h"
 
 namespace update {

@@ -32,13 +32,14 @@ namespace {
 // Intel HEX text of `bytes` at `address`, 16 bytes a record.
 std::string HexText(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
     std::string text;
-    char field[16];
+    char field[64];
     std::uint32_t upper = 0xFFFFFFFF;
     for (std::size_t done = 0; done < bytes.size(); done += 16) {
         const std::uint32_t at = address + static_cast<std::uint32_t>(done);
         if ((at >> 16) != upper) {
             upper = at >> 16;
-            std::snprintf(field, sizeof field, ":02000004%04X%02X\n", upper, (0x100 - ((6 + (upper >> 8) + (upper & 0xFF)) & 0xFF)) & 0xFF);
+            const unsigned checksum = (0x100 - ((6 + (upper >> 8) + (upper & 0xFF)) & 0xFF)) & 0xFF;
+            std::snprintf(field, sizeof field, ":02000004%04X%02X\n", upper, checksum);
             text += field;
         }
         const std::size_t count = std::min<std::size_t>(16, bytes.size() - done);
