@@ -475,6 +475,43 @@ TEST_F(SoundTablePageTest, CancelMidDownloadLeavesThePageUsableAndThePortFree) {
   EXPECT_TRUE(owner_.isEnabled());
 }
 
+// The page's enable rules in the states the GUI tests reach only briefly.
+TEST(SoundTablePageRules, BuildingDownloadingAndFirmwareMode) {
+  using namespace update;
+  SoundTablePageState idle;
+  idle.projectCount = 3;
+  idle.selectedProject = 1;
+  idle.resultCount = 4;
+  idle.downloadFileSet = true;
+  struct Case {
+    const char* name;
+    SoundTablePageState state;
+    std::set<int> enabled;
+  };
+  SoundTablePageState building = idle, downloading = idle, firmware = idle, noFile = idle;
+  building.building = true;
+  downloading.downloading = true;
+  firmware.firmwareMode = true;
+  noFile.downloadFileSet = false;
+  const Case cases[] = {
+      {"idle", idle,
+       {kPageImport, kPageRemove, kPageMoveUp, kPageMoveDown, kPageOpenExternally, kPageRefresh, kPageExportHeader,
+        kPageOldFormat, kPageSlowTransfer, kPageDownload, kPageCancel}},
+      {"building", building, {kPageSlowTransfer, kPageCancel}},
+      {"downloading", downloading, {kPageExportHeader, kPageCancel}},
+      {"firmware", firmware, {kPageSlowTransfer, kPageDownload, kPageCancel}},
+      {"no download file", noFile,
+       {kPageImport, kPageRemove, kPageMoveUp, kPageMoveDown, kPageOpenExternally, kPageRefresh, kPageOldFormat,
+        kPageSlowTransfer, kPageCancel}},
+  };
+  const int controls[] = {kPageImport,      kPageRemove,    kPageMoveUp,       kPageMoveDown,
+                          kPageOpenExternally, kPageRefresh, kPageExportHeader, kPageOldFormat,
+                          kPageSlowTransfer, kPageDownload,  kPageCancel};
+  for (const Case& c : cases)
+    for (int control : controls)
+      EXPECT_EQ(PageControlEnabled(c.state, control), c.enabled.count(control) == 1) << c.name << " " << control;
+}
+
 // The main window's two commands: only while no module holds the port, and they open the page.
 TEST(DeskUpdateCommands, EnabledOnlyDisconnectedAndOpenThePage) {
   CDeskFixture desk;
