@@ -298,7 +298,6 @@ void CSoundTableDlg::ClosePage() {
   hide();
   if (firmwareMode_) LeaveFirmwareMode();
   if (owner_) owner_->setEnabled(true);
-  emit Closed();
 }
 
 void CSoundTableDlg::LeaveFirmwareMode() {

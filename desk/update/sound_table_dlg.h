@@ -94,10 +94,6 @@ class CSoundTableDlg : public QDialog {
   using OpenHandler = std::function<void(const QString& path)>;
   static void SetOpenHandler(OpenHandler handler);
 
- signals:
-  // The page was hidden and the owner enabled again.
-  void Closed();
-
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
