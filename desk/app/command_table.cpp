@@ -23,7 +23,7 @@ constexpr std::array kCommands = {
                 QT_TRANSLATE_NOOP("Command", "Generate source code template to handle currently defined commands\nGenerate Code..."),
                 "generate", true},
     CommandInfo{kIdUpdateCustomData, QT_TRANSLATE_NOOP("Command", "&Update Custom Data..."), "",
-                QT_TRANSLATE_NOOP("Command", "Build and download new custom data\nUpdate Custom Data"), "customdata", true},
+                QT_TRANSLATE_NOOP("Command", "Build and download new custom data\nUpdate Custom Data"), "customdata", false},
     CommandInfo{kIdExportCommands, QT_TRANSLATE_NOOP("Command", "&Export Commands..."), "",
                 QT_TRANSLATE_NOOP("Command", "Export commands and groups to the specified file\nExport Commands"), "", false},
     CommandInfo{kIdImportCommands, QT_TRANSLATE_NOOP("Command", "&Import Commands..."), "",
@@ -71,7 +71,7 @@ constexpr std::array kCommands = {
     CommandInfo{kIdLipSync, QT_TRANSLATE_NOOP("Command", "Real-time Lip-S&ync"), "",
                 QT_TRANSLATE_NOOP("Command", "Show animated mouth while speaking\nReal-time Lip-sync"), "lipsync", true},
     CommandInfo{kIdUpdateFirmware, QT_TRANSLATE_NOOP("Command", "&Update Firmware..."), "",
-                QT_TRANSLATE_NOOP("Command", "Update firmware of the Orvani module\nUpdate Firmware"), "", true},
+                QT_TRANSLATE_NOOP("Command", "Update firmware of the Orvani module\nUpdate Firmware"), "", false},
     CommandInfo{kIdAbout, QT_TRANSLATE_NOOP("Command", "&About Orvani Desk..."), "",
                 QT_TRANSLATE_NOOP("Command", "Display program information, version number and copyright\nAbout"), "", true},
 };

@@ -32,6 +32,7 @@
 #include "desk/model/command_label.h"
 #include "desk/model/content_limits.h"
 #include "desk/model/word_set_labels.h"
+#include "desk/update/sound_table_dlg.h"
 
 #ifndef ORVANI_VERSION_MAJOR
 #define ORVANI_VERSION_MAJOR 1
@@ -125,6 +126,7 @@ CMainFrame::CMainFrame(platform::CProgramSettings& settings, CPortList& ports, Q
 
   WatchPorts();
 
+  soundTableDlg_ = std::make_unique<CSoundTableDlg>(ui_, this, [this] { return ports_.ConfiguredPort(); });
   paramsDlg_ = new CParamsDlg(settings_, this);
   UpdateInterface();
   idleTimer_.start(kIdleIntervalMs, this);
@@ -687,6 +689,9 @@ void CMainFrame::OnCommand(int id) {
     case kIdResetMessages:
     case kIdResetAll: return ResetMemory(id);
     case kIdPlaySound: return PlaySound();
+    // The page owns its handlers; the loader needs the port, so both run only disconnected.
+    case kIdUpdateCustomData: return soundTableDlg_->ShowCustomData();
+    case kIdUpdateFirmware: return soundTableDlg_->UpdateFirmware();
     default: return;  // popups and commands of later parts of the program
   }
 }

@@ -42,6 +42,7 @@ class QToolButton;
 namespace desk {
 
 class CParamsDlg;
+class CSoundTableDlg;
 class CVoiceCommandView;
 class CVoiceGroupsView;
 
@@ -68,6 +69,7 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   CVoiceGroupsView* GroupsView() const { return groupsView_; }
   CVoiceCommandView* CommandView() const { return commandView_; }
   CParamsDlg* ParamsDialog() const { return paramsDlg_; }
+  CSoundTableDlg* SoundTableDialog() const { return soundTableDlg_.get(); }
   QAction* Action(int id) const;
   QMenu* BuiltinLanguageMenu() const { return builtinMenu_; }
   QMenu* InterfaceLanguageMenu() const { return languageMenu_; }
@@ -215,6 +217,9 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   QBasicTimer recordingTimer_;
   QBasicTimer portRefreshTimer_;
   QBasicTimer idleTimer_;
+  // A window of its own (not a child: it stays enabled while this window is disabled); it
+  // goes before the user interface it shows its boxes through.
+  std::unique_ptr<CSoundTableDlg> soundTableDlg_;
 };
 
 }  // namespace desk

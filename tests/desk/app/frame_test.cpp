@@ -92,10 +92,12 @@ TEST(DeskFrame, MenusToolbarStatusBarAndPanes) {
   // Nothing before identification under Set Language.
   EXPECT_TRUE(frame.BuiltinLanguageMenu()->actions().isEmpty());
 
-  // Disconnected: only Connect, Port, Language (and Sonic Net's rule) are on; later parts off.
+  // Disconnected: Connect, Port, Language and the two update pages (the port is free) are on;
+  // later parts off.
   for (const CommandInfo& info : CommandTable()) {
     const bool expected = info.id == kIdConnect || info.id == kIdPort || info.id == kIdLanguage ||
-                          info.id == kIdRecognitionSettings || info.id == kIdExit;
+                          info.id == kIdRecognitionSettings || info.id == kIdExit ||
+                          info.id == kIdUpdateCustomData || info.id == kIdUpdateFirmware;
     EXPECT_EQ(frame.Action(info.id)->isEnabled(), expected) << info.id;
   }
   // A disabled command does nothing, whatever key reached it.

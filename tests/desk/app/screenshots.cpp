@@ -1,7 +1,9 @@
-// desk_screenshots: renders the main window connected to the demo module and the training
-// and recognition settings dialogs into PNG files (offscreen), for the documentation.
+// desk_screenshots: renders the main window connected to the demo module, the training and
+// recognition settings dialogs, and the custom data page (a build of two projects, and a
+// firmware file) into PNG files (offscreen), for the documentation.
 //   desk_screenshots OUTPUT_FOLDER
 #include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QSplitter>
 
@@ -12,7 +14,9 @@
 #include "desk/app/training_dlg.h"
 #include "desk/app/voice_command_view.h"
 #include "desk/app/voice_groups_view.h"
+#include "desk/update/sound_table_dlg.h"
 #include "gui_test_support.h"
+#include "update_fixtures.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -46,6 +50,35 @@ int main(int argc, char** argv) {
   test::Pump(50);
   ok &= frame.ParamsDialog()->grab().save(output + "/recognition-settings.png");
   frame.ParamsDialog()->hide();
+
+  // The custom data page after a build of a sound table and a grammar project (koltapack
+  // with the stand-in vendor tools), then in firmware mode with a checked update file.
+  frame.OnCommand(kIdDisconnect);
+  QTemporaryDir projects;
+  qputenv("KOLTAPACK_VENDOR_DIR", PACK_STANDIN_VENDOR_DIR);
+  CSoundTableDlg* page = frame.SoundTableDialog();
+  page->SetToolsFolder(QStringLiteral(ORVANI_BIN_DIR));
+  QStringList chosen = {test::MakeSoundTableProject(projects.path()), test::MakeGrammarProject(projects.path())};
+  CSoundTableDlg::SetFileChooser([&](bool, const QStringList&) { return chosen.isEmpty() ? QString() : chosen.takeFirst(); });
+  frame.OnCommand(kIdUpdateCustomData);
+  for (int i = 0; i < 2; ++i) {
+    page->Import();
+    QCoreApplication::processEvents();
+    test::WaitUntil([page] { return !page->Building() && !page->JobRunning(); });
+  }
+  page->ResultList()->setCurrentItem(page->ResultList()->topLevelItem(2));
+  test::Pump(50);
+  ok &= page->grab().save(output + "/custom-data-page.png");
+  page->reject();
+
+  const QString firmware = projects.filePath(QStringLiteral("ORV3-0112.ORNFW"));
+  test::WriteFile(firmware, test::FirmwareFileText(0x10000, test::Pattern(0x400, 1)));
+  page->ShowFirmwareUpdate(firmware);
+  test::WaitUntil([page] { return !page->JobRunning(); });
+  test::Pump(50);
+  ok &= page->grab().save(output + "/firmware-update-page.png");
+  page->reject();
+  CSoundTableDlg::SetFileChooser({});
   std::printf("%s\n", ok ? "screenshots written" : "could not write the screenshots");
   return ok ? 0 : 1;
 }
