@@ -45,13 +45,14 @@ inline sim::SimModuleState EmptyState() {
 
 class SimSession {
 public:
-    explicit SimSession(sim::SimModuleState state) {
+    explicit SimSession(sim::SimModuleState state, sim::SimPersonalityFactory personality = {}) {
         // The direct link keeps the language in the settings file: keep the
         // tests out of the user's.
         setenv("XDG_CONFIG_HOME", folder_.File("config").c_str(), 1);
         sim::SimOptions options;
         options.portsFolder = folder_.File("ports");
         options.timeScale = 0.02;
+        options.personalityFactory = std::move(personality);
         simulator_ = std::make_unique<sim::CSimulator>(options, std::move(state));
         std::string error;
         started_ = simulator_->Start(&error);
