@@ -160,6 +160,8 @@ std::uint32_t ParseCInteger(std::string_view text) {
 
 PackSettings ParseOptions(const std::vector<std::string>& arguments) {
     PackSettings settings;
+    std::string data_option;  // as given, for the error text
+    std::string end_option;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (!LooksLikeOption(argument)) {
@@ -178,8 +180,24 @@ PackSettings ParseOptions(const std::vector<std::string>& arguments) {
             value = arguments[++i];
         }
         if (letter == 'o') settings.output_prefix = value;
-        if (letter == 'd') settings.data_address = ParseCInteger(value);
-        if (letter == 'e') settings.end_address = ParseCInteger(value);
+        if (letter == 'd') {
+            settings.data_address = ParseCInteger(value);
+            data_option = "-d " + value;
+        }
+        if (letter == 'e') {
+            settings.end_address = ParseCInteger(value);
+            end_option = "-e " + value;
+        }
+    }
+    // The addresses size the image and the linker's ranges: outside the
+    // flash, or inverted, they would ask for gigabytes or wrap round.
+    if (settings.data_address >= kFlashSize) throw CPackError(kErrUnknownArgument, {data_option});
+    if (settings.end_address >= kFlashSize) throw CPackError(kErrUnknownArgument, {end_option});
+    if (settings.data_address > settings.end_address) {
+        const std::string both = data_option.empty() ? end_option
+                                 : end_option.empty() ? data_option
+                                                      : data_option + " " + end_option;
+        throw CPackError(kErrUnknownArgument, {both});
     }
     return settings;
 }

@@ -12,6 +12,8 @@ namespace pack {
 inline constexpr const char* kDefaultOutputPrefix = "userdata";
 inline constexpr std::uint32_t kDefaultDataAddress = 0x2C000;
 inline constexpr std::uint32_t kDefaultEndAddress = 0x7BFFF;
+// The module's flash: the custom data area must lie inside it.
+inline constexpr std::uint32_t kFlashSize = 0x100000;
 
 inline constexpr const char* kUsageText =
     "Arguments: [-o <out-prefix>] [-d <data-addr>] [-e <data-addr>] FILES...\n\n"
@@ -42,7 +44,9 @@ std::vector<std::string> ExpandResponseFiles(const std::vector<std::string>& arg
 std::uint32_t ParseCInteger(std::string_view text);
 
 // Options and FILES arguments. Throws error 2 with the argument text for an
-// unknown option or an option without its value.
+// unknown option or an option without its value, and for a data area that
+// does not lie inside the module's flash or ends before it starts (the
+// offending options and values as the text).
 PackSettings ParseOptions(const std::vector<std::string>& arguments);
 
 // Wildcard match of one file name, "*" and "?" only, ignoring ASCII case:

@@ -99,10 +99,15 @@ int Run(const std::vector<std::string>& arguments) {
 
 std::string LinkResponseText(const OutputFiles& files, std::uint32_t data_address, std::uint32_t end_address,
                              const std::string& model_list) {
-    return "-m \"" + files.map + "\"\n" +                                                     //
-           "-x 0:" + UpperHex(data_address - 1, 6) + "h\n" +                                   //
-           "-x " + UpperHex(end_address + 1, 6) + "h:" + UpperHex(kLinkAddressLimit, 6) + "h\n" +  //
-           "-r \"" + files.model + "\"\n" +                                                    //
+    // A range that would be empty (an area at the very start or end of the
+    // flash) is left out rather than written inverted.
+    const std::string below = data_address > 0 ? "-x 0:" + UpperHex(data_address - 1, 6) + "h\n" : std::string();
+    const std::string above = end_address < kLinkAddressLimit
+                                  ? "-x " + UpperHex(end_address + 1, 6) + "h:" + UpperHex(kLinkAddressLimit, 6) + "h\n"
+                                  : std::string();
+    return "-m \"" + files.map + "\"\n" +  //
+           below + above +                  //
+           "-r \"" + files.model + "\"\n" + //
            model_list +                                                                        //
            "-b \"" + files.binary + "\"\n" +                                                   //
            "-h \"" + files.hex + "\"\n";

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "pack/command_line.h"
 #include "pack/pack_error.h"
 
 namespace pack {
@@ -80,7 +81,10 @@ public:
         : path_(path),
           data_address_(data_address),
           // An end below the data address leaves no room: every record in or above it is out of memory.
-          area_end_(end_address >= data_address ? std::uint64_t{end_address} + 1 : data_address) {}
+          // Nothing lies beyond the flash either, whatever the caller asks, so
+          // the image never grows past it.
+          area_end_(std::min<std::uint64_t>(end_address >= data_address ? std::uint64_t{end_address} + 1 : data_address,
+                                            std::max<std::uint64_t>(kFlashSize, data_address))) {}
 
     void Add(const HexRecord& record) {
         if (record.type == kExtendedLinearAddressRecord) {

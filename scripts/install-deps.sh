@@ -16,6 +16,8 @@ PACKAGES=(
   sox srecord binutils
   # the bridge firmware for host boards, and simavr to run it in the tests
   gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev
+  # fuzzing (make fuzz): clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
   # screenshots of the windows
   xvfb x11-apps imagemagick
 )

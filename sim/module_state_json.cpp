@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/platform/temp_file_registry.h"
+
 namespace sim {
 namespace {
 
@@ -339,27 +341,37 @@ bool ModuleStateFromJson(const json& root, SimModuleState& state, std::string* e
 }
 
 bool LoadModuleState(const std::string& path, SimModuleState& state, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    // A folder opens as a stream but fails (throws, even) when read: only
+    // regular files are read, and whole, before the parser sees them.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return fail("cannot open " + path);
+    if (!std::filesystem::is_regular_file(status)) return fail(path + " is not a file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
-        return false;
+    if (!in) return fail("cannot open " + path);
+    std::ostringstream text;
+    try {
+        text << in.rdbuf();
+    } catch (const std::exception&) {
+        return fail("cannot read " + path);
     }
-    json root = json::parse(in, nullptr, false);
-    if (root.is_discarded()) {
-        if (error) *error = path + " is not valid JSON";
-        return false;
-    }
+    if (in.bad()) return fail("cannot read " + path);
+    json root = json::parse(text.str(), nullptr, false);
+    if (root.is_discarded()) return fail(path + " is not valid JSON");
     std::string why;
-    if (!ModuleStateFromJson(root, state, &why)) {
-        if (error) *error = path + ": " + why;
-        return false;
-    }
+    if (!ModuleStateFromJson(root, state, &why)) return fail(path + ": " + why);
     return true;
 }
 
 bool SaveModuleState(const std::string& path, const SimModuleState& state, std::string* error) {
     // Temporary file in the same folder, so the rename cannot cross file systems.
     const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    // Removed also when a signal ends the program while it is written.
+    platform::CTempFileRegistration registration(temporary);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << ModuleStateToJson(state).dump(2) << '\n';

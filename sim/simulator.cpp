@@ -709,7 +709,7 @@ void CSimulator::ClearQueue() {
     impl_->outcomes.clear();
 }
 
-void CSimulator::InjectFault(const SimFault& fault) {
+bool CSimulator::InjectFault(const SimFault& fault) {
     {
         Impl& s = *impl_;
         std::lock_guard lock(s.mutex);
@@ -722,11 +722,13 @@ void CSimulator::InjectFault(const SimFault& fault) {
             break;
         case SimFault::Kind::kLate: s.lateNextMs = std::max(fault.ms, 0); break;
         case SimFault::Kind::kVanish:
-            if (s.running && s.port.IsOpen()) s.Vanish(fault);
+            if (!s.running || !s.port.IsOpen()) return false;
+            s.Vanish(fault);
             break;
         }
     }
     impl_->Wake();
+    return true;
 }
 
 bool CSimulator::Reappear(const std::string& name) {

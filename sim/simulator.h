@@ -112,7 +112,9 @@ public:
     std::size_t QueuedOutcomes() const;
     void ClearQueue();
 
-    void InjectFault(const SimFault& fault);
+    // False when the fault cannot apply: a vanish while the port is away
+    // (or the simulator not running).
+    bool InjectFault(const SimFault& fault);
     // Brings a vanished port back (under `name`, empty: the last name).
     bool Reappear(const std::string& name = {});
 

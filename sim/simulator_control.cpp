@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/simulator.h"
+#include "sim/virtual_port.h"
 
 namespace sim {
 namespace {
@@ -30,6 +31,9 @@ std::optional<int> Int(const std::string& text) {
     return std::nullopt;
 }
 
+// More noise than this in one fault is no longer one garbled reply.
+constexpr int kMaxGarbageBytes = 64;
+
 }  // namespace
 
 std::string CSimulator::Control(std::string_view line) {
@@ -46,38 +50,56 @@ std::string CSimulator::Control(std::string_view line) {
         return "ok";
     }
     if (head == "fault" && words.size() >= 2) {
+        constexpr const char* kFaultUsage =
+            "error: fault drop | garbage [N] | stall MS | late MS | vanish [MS] [NAME]"
+            " (and the personality's own, see --help)";
         SimFault fault;
         const std::string& kind = words[1];
         std::optional<int> number;
         if (words.size() >= 3) number = Int(words[2]);
-        if (kind == "drop") {
+        if (kind == "drop" && words.size() == 2) {
             fault.kind = SimFault::Kind::kDropReply;
-        } else if (kind == "garbage") {
+        } else if (kind == "garbage" && words.size() <= 3) {
             fault.kind = SimFault::Kind::kGarbage;
+            if (words.size() == 3 && (!number || *number < 1 || *number > kMaxGarbageBytes))
+                return "error: fault garbage N needs N from 1 to " + std::to_string(kMaxGarbageBytes);
             fault.count = number.value_or(4);
-        } else if ((kind == "stall" || kind == "late") && number && *number >= 0) {
+        } else if ((kind == "stall" || kind == "late") && words.size() == 3 && number && *number >= 0) {
             fault.kind = kind == "stall" ? SimFault::Kind::kStall : SimFault::Kind::kLate;
             fault.ms = *number;
-        } else if (kind == "vanish") {
+        } else if (kind == "vanish" && words.size() <= 4) {
             fault.kind = SimFault::Kind::kVanish;
             fault.ms = -1;
+            bool timeGiven = false;
             for (std::size_t i = 2; i < words.size(); ++i) {
-                if (std::optional<int> ms = Int(words[i])) {
+                std::optional<int> ms = Int(words[i]);
+                if (ms && !timeGiven && fault.newName.empty()) {
+                    if (*ms < 0) return "error: fault vanish MS needs MS of 0 or more";
                     fault.ms = *ms;
-                } else {
+                    timeGiven = true;
+                } else if (fault.newName.empty()) {
                     fault.newName = words[i];
+                } else {
+                    return kFaultUsage;
                 }
             }
+            // A name the port cannot take would leave it away for good.
+            if (!fault.newName.empty() && !IsValidPortName(fault.newName))
+                return "error: \"" + fault.newName + "\" cannot name a port (no \"/\", not beginning with \".\")";
         } else {
             if (std::optional<std::string> answer = PersonalityControl(words)) return *answer;
-            return "error: fault drop | garbage [N] | stall MS | late MS | vanish [MS] [NAME]"
-                   " (and the personality's own, see --help)";
+            return kFaultUsage;
         }
-        InjectFault(fault);
+        if (!InjectFault(fault)) return "error: the port has already vanished (say \"reappear\")";
         return "ok";
     }
     if (head == "reappear") {
-        return Reappear(words.size() >= 2 ? words[1] : std::string()) ? "ok" : "error: the port could not come back";
+        if (words.size() > 2) return "error: reappear [NAME]";
+        const std::string name = words.size() == 2 ? words[1] : std::string();
+        if (!name.empty() && !IsValidPortName(name))
+            return "error: \"" + name + "\" cannot name a port (no \"/\", not beginning with \".\")";
+        if (!PortPath().empty()) return "error: the port has not vanished";
+        return Reappear(name) ? "ok" : "error: the port could not come back";
     }
     if (head == "set" && words.size() >= 3) {
         const std::string& what = words[1];

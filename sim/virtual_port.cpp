@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "common/platform/last_error.h"
 #include "common/platform/paths.h"
 
 namespace sim {
@@ -40,6 +41,15 @@ bool WriteSmallFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+bool IsValidPortName(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name[0] == '.') return false;
+    for (const char* suffix : {".desc", ".hwid", platform::kVirtualPortLockSuffix}) {
+        const std::string tail(suffix);
+        if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0) return false;
+    }
+    return true;
+}
+
 CVirtualPort::~CVirtualPort() { Close(); }
 
 bool CVirtualPort::Open(const std::string& folder, const std::string& name, const std::string& friendlyName,
@@ -50,8 +60,7 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
         Close();
         return false;
     };
-    if (name.empty() || name.find('/') != std::string::npos || name[0] == '.')
-        return fail("invalid port name \"" + name + "\"");
+    if (!IsValidPortName(name)) return fail("invalid port name \"" + name + "\"");
     const std::string base = folder.empty() ? platform::VirtualPortsFolder() : folder;
     if (!platform::CreateFolders(base)) return fail("cannot create the ports folder " + base);
 
@@ -80,8 +89,17 @@ bool CVirtualPort::Open(const std::string& folder, const std::string& name, cons
     if (slaveFd < 0) return fail(ErrnoText("open " + devicePath_));
     ::close(slaveFd);
 
+    // The lock comes first: from the moment the link exists, discovery
+    // finds it held and the port alive.
+    const std::string linkPath = base + "/" + name;
+    if (!lock_.Acquire(linkPath)) {
+        if (platform::LastError() == platform::kErrorSharingViolation)
+            return fail("the port name " + linkPath + " is in use by another running program");
+        return fail("cannot lock " + linkPath + platform::kVirtualPortLockSuffix + ": " +
+                    platform::ErrorText(platform::LastError()));
+    }
     name_ = name;
-    linkPath_ = base + "/" + name;
+    linkPath_ = linkPath;
     // Symlink under a temporary name, then rename over the final one, so a
     // stale registration of a crashed run is replaced in one step.
     // The sidecars and the line-signal channel come first: whoever sees the
@@ -155,7 +173,10 @@ void CVirtualPort::Unregister() {
         signal_ = -1;
         signalPath_.clear();
     }
-    if (linkPath_.empty()) return;
+    if (linkPath_.empty()) {
+        lock_.Release();
+        return;
+    }
     char target[256];
     ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
     if (n >= 0) {
@@ -167,6 +188,7 @@ void CVirtualPort::Unregister() {
         }
     }
     linkPath_.clear();
+    lock_.Release();  // last: the registration is gone before the name is free
 }
 
 void CVirtualPort::Close() {

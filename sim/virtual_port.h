@@ -1,6 +1,7 @@
 // A pseudo-terminal registered in the virtual-ports folder: the symlink NAME
-// pointing at the slave device, with the sidecars NAME.desc (friendly name)
-// and, when given, NAME.hwid (hardware identifier), and the line-signal
+// pointing at the slave device, with the sidecars NAME.desc (friendly name),
+// when given NAME.hwid (hardware identifier), NAME.lock, locked while the port
+// is served (see common/platform/virtual_port_lock.h), and the line-signal
 // channel NAME.lines through which clients report RTS, DTR and break (see
 // common/serial/line_signal_wire.h).
 #pragma once
@@ -12,7 +13,13 @@
 
 #include "common/serial/line_signal_wire.h"
 
+#include "common/platform/virtual_port_lock.h"
+
 namespace sim {
+
+// A name a port can be registered under: not empty, no "/", not beginning
+// with "." and not ending like a sidecar file.
+bool IsValidPortName(const std::string& name);
 
 class CVirtualPort {
 public:
@@ -62,6 +69,7 @@ private:
     std::string linkPath_;
     std::string devicePath_;
     bool wroteHwid_ = false;
+    platform::CVirtualPortLock lock_;  // held while registered: the port's proof of life
 };
 
 }  // namespace sim

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "common/platform/last_error.h"
 #include "common/platform/paths.h"
+#include "common/platform/temp_file_registry.h"
 
 namespace platform {
 namespace {
@@ -41,10 +43,11 @@ class TempFile {
 public:
     explicit TempFile(const std::string& target) : path_(target + ".XXXXXX") {
         fd_ = ::mkstemp(path_.data());
+        if (fd_ >= 0) registration_.emplace(path_);
     }
     ~TempFile() {
         if (fd_ >= 0) ::close(fd_);
-        if (!committed_) ::unlink(path_.c_str());
+        if (!committed_ && registration_) ::unlink(path_.c_str());
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -63,6 +66,8 @@ private:
     std::string path_;
     int fd_ = -1;
     bool committed_ = false;
+    // Removed by a terminating signal too (declared last: released first).
+    std::optional<CTempFileRegistration> registration_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "common/platform/last_error.h"
 #include "common/platform/paths.h"
+#include "common/platform/virtual_port_lock.h"
 #include "common/serial/port_names.h"
 
 namespace fs = std::filesystem;
@@ -122,10 +123,20 @@ std::vector<PortRecord> VirtualPorts(const std::string& folder) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         std::string name = entry.path().filename().string();
-        if (HasSuffix(name, kDescSuffix) || HasSuffix(name, kHwidSuffix)) continue;
+        if (HasSuffix(name, kDescSuffix) || HasSuffix(name, kHwidSuffix) ||
+            HasSuffix(name, platform::kVirtualPortLockSuffix))
+            continue;
         std::error_code linkEc;
+        if (!fs::is_symlink(entry.symlink_status(linkEc))) continue;
+        // A port whose program ended (killed, crashed) may point at another
+        // program's pseudo-terminal by now, or at nothing: only ports that
+        // prove they are alive are listed, and the files of dead ones go.
+        if (!platform::VirtualPortIsAlive(entry.path().string())) {
+            platform::RemoveDeadVirtualPort(entry.path().string());
+            continue;
+        }
         // Only symlinks whose pseudo-terminal is still there can be opened.
-        if (!fs::is_symlink(entry.symlink_status(linkEc)) || !fs::exists(entry.path(), linkEc)) continue;
+        if (!fs::exists(entry.path(), linkEc)) continue;
         InsertPortName(order, entry.path().string());
     }
     for (const auto& path : order) {

@@ -23,6 +23,7 @@
 #include "common/platform/clock.h"
 #include "common/platform/paths.h"
 #include "common/serial/line_signal_channel.h"
+#include "common/platform/virtual_port_lock.h"
 
 namespace {
 
@@ -285,6 +286,10 @@ CSerial::ErrorCode CSerial::Open(const std::string& name, std::uint32_t inQueue,
     (void)outQueue;
     std::string path = DevicePath(name);
     if (fd_ >= 0) return StoreError(platform::kErrorAlreadyInitialized);
+    // A virtual port left by a program that ended may lead to another
+    // program's pseudo-terminal: it is opened only while it proves alive.
+    if (platform::IsVirtualPortRegistration(path) && !platform::VirtualPortIsAlive(path))
+        return StoreError(platform::kErrorFileNotFound);
 
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return StoreErrno();
@@ -638,7 +643,9 @@ CSerial::ErrorCode CSerial::Read(void* buffer, std::size_t length, std::uint32_t
 }
 
 CSerial::Availability CSerial::CheckPort(const std::string& name) {
-    int fd = ::open(DevicePath(name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const std::string path = DevicePath(name);
+    if (platform::IsVirtualPortRegistration(path) && !platform::VirtualPortIsAlive(path)) return kPortNotPresent;
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         switch (errno) {
             case ENOENT:

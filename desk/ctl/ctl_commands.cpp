@@ -88,9 +88,10 @@ int List(CCtlSession& session, const CtlRequest& request, std::ostream& out, boo
     } else {
         out << ListingToText(listing, request.group < 0);
     }
-    // What could be read is listed; a read that failed on the way (reported
-    // above) still makes the run a failure for scripts.
-    return complete ? kExitSuccess : kExitFailure;
+    // What could be read is listed (placeholders for the rest); a read that
+    // failed on the way (reported above) still makes the run a failure for
+    // scripts.
+    return complete && listing.complete ? kExitSuccess : kExitFailure;
 }
 
 // Runs one command-file worker to its end.
@@ -326,6 +327,7 @@ int RunModuleCommand(CCtlSession& session, const CtlRequest& request, std::ostre
         {"settings", {false, [&] { return Settings(session, request, out); }}},
         {"language", {false, [&] { return Language(session, request, out); }}},
     };
+    const int errorsBefore = session.Ui().ErrorCount();
     int code = kExitUsage;
     if (auto it = handlers.find(request.command); it != handlers.end()) {
         if (it->second.readsContents) {
@@ -333,6 +335,9 @@ int RunModuleCommand(CCtlSession& session, const CtlRequest& request, std::ostre
             complete = session.ReadAll(first);
         }
         code = it->second.run();
+        // An error shown on the way (a failed read, a failed step) makes the
+        // run a failure even when the command itself could go on.
+        if (code == kExitSuccess && session.Ui().ErrorCount() > errorsBefore) code = kExitFailure;
     }
     session.Disconnect();
     return code;

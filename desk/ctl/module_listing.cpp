@@ -18,59 +18,102 @@ const char* GroupName(int group) {
     return "Group";
 }
 
-ListedGroup CollectGroup(CContentStore& store, int row) {
+ListedGroup CollectGroup(CContentStore& store, int row, bool& complete) {
     ListedGroup group;
     group.group = row;
-    group.count = std::max(store.CountOf(row), 0);
-    for (int i = 0; i < group.count; ++i) {
-        CommandSnapshot c;
-        store.TryReadCommand(row, i, c);
+    const int count = store.CountOf(row);
+    if (count < 0) {
+        complete = false;
+        return group;
+    }
+    group.count = count;
+    for (int i = 0; i < count; ++i) {
         ListedCommand command;
         command.index = i;
-        command.label = DecodeLabel(c.label);
-        command.trained = c.valueA;
-        if (c.conflict) command.conflict = c.valueB;
+        CommandSnapshot c;
+        if (store.TryReadCommand(row, i, c) && c.loaded) {
+            command.label = DecodeLabel(c.label);
+            command.trained = c.valueA;
+            if (c.conflict) command.conflict = c.valueB;
+        } else {
+            complete = false;
+        }
         group.commands.push_back(command);
     }
     return group;
 }
 
-ListedGrammar CollectGrammar(CContentStore& store, int row) {
-    GroupSnapshot grammar;
-    store.TryReadGroup(row, grammar);
+ListedGrammar CollectGrammar(CContentStore& store, int row, bool& complete) {
     ListedGrammar listed;
     listed.number = row - kRowToWordSet;
-    listed.flags = grammar.flags;
+    GroupSnapshot grammar;
+    if (!store.TryReadGroup(row, grammar) || !grammar.countKnown) {
+        complete = false;
+        return listed;
+    }
+    listed.countRead = true;
+    bool wordsRead = true;
     for (int i = 0; i < grammar.count; ++i) {
         CommandSnapshot word;
-        store.TryReadCommand(row, i, word);
-        listed.words.push_back(DecodeLabel(word.label));
+        if (store.TryReadCommand(row, i, word) && word.loaded) {
+            listed.words.emplace_back(DecodeLabel(word.label));
+        } else {
+            listed.words.emplace_back();
+            wordsRead = false;
+        }
     }
+    // The flags come with the words; a count alone (the group reader's)
+    // does not carry them.
+    if (wordsRead) listed.flags = grammar.flags;
+    complete = complete && wordsRead;
     return listed;
+}
+
+template <class T>
+nlohmann::ordered_json OrNull(const std::optional<T>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace
 
 ModuleListing CollectListing(CContentStore& store, int onlyGroup) {
     ModuleListing listing;
+    bool& complete = listing.complete;
     for (int row = 0; row < kCommandGroupCount; ++row) {
-        if (onlyGroup < 0 || row == onlyGroup) listing.groups.push_back(CollectGroup(store, row));
+        if (onlyGroup < 0 || row == onlyGroup) listing.groups.push_back(CollectGroup(store, row, complete));
     }
     const ContentFeatures features = store.Features();
-    GroupSnapshot sound;
-    if (features.soundTable && store.TryReadGroup(kSoundTableRow, sound) && sound.countKnown) {
-        CommandSnapshot name;
-        store.TryReadCommand(kSoundTableRow, 0, name);
-        listing.soundTable = std::make_pair(DecodeLabel(name.label), std::max(sound.count - 1, 0));
+    if (features.soundTable) {
+        std::string name;
+        int count = 0;
+        switch (store.TryReadSoundTable(name, count)) {
+        case CContentStore::SoundTableState::kAbsent: break;
+        case CContentStore::SoundTableState::kPresent:
+            listing.soundTable = ListedSoundTable{DecodeLabel(name), count};
+            break;
+        case CContentStore::SoundTableState::kUnknown:
+            listing.soundTable = ListedSoundTable{};
+            complete = false;
+            break;
+        }
     }
     for (int g = 0; g < store.GrammarCount(); ++g)
-        listing.grammars.push_back(CollectGrammar(store, kFirstGrammarRow + g));
+        listing.grammars.push_back(CollectGrammar(store, kFirstGrammarRow + g, complete));
     if (features.messages) {
         for (int slot = 0; slot < kMessageSlots; ++slot) {
             CommandSnapshot s;
-            store.TryReadCommand(kMessageRow, slot, s);
-            listing.messages.push_back(
-                {slot, s.label, s.valueA, s.valueB, MessageDurationText(s.valueA, s.valueB)});
+            ListedMessage message;
+            message.slot = slot;
+            if (store.TryReadCommand(kMessageRow, slot, s) && s.loaded) {
+                message.loaded = true;
+                message.status = s.label;
+                message.bits = s.valueA;
+                message.length = s.valueB;
+                message.time = MessageDurationText(s.valueA, s.valueB);
+            } else {
+                complete = false;
+            }
+            listing.messages.push_back(message);
         }
     }
     return listing;
@@ -83,48 +126,76 @@ nlohmann::ordered_json ListingToJson(const ModuleListing& listing) {
         json commands = json::array();
         for (const auto& c : g.commands) {
             commands.push_back({{"index", c.index},
-                                {"label", c.label},
-                                {"trained", c.trained},
-                                {"conflict", c.conflict ? json(*c.conflict) : json(nullptr)}});
+                                {"label", OrNull(c.label)},
+                                {"trained", OrNull(c.trained)},
+                                {"conflict", OrNull(c.conflict)}});
         }
-        groups.push_back({{"group", g.group}, {"count", g.count}, {"commands", commands}});
+        groups.push_back({{"group", g.group}, {"count", OrNull(g.count)}, {"commands", commands}});
     }
     json sound = listing.soundTable
-                     ? json{{"name", listing.soundTable->first}, {"count", listing.soundTable->second}}
+                     ? json{{"name", OrNull(listing.soundTable->name)}, {"count", OrNull(listing.soundTable->count)}}
                      : json(nullptr);
     json grammars = json::array();
-    for (const auto& g : listing.grammars)
-        grammars.push_back({{"number", g.number}, {"flags", g.flags}, {"words", g.words}});
+    for (const auto& g : listing.grammars) {
+        json words = json::array();
+        for (const auto& w : g.words) words.push_back(OrNull(w));
+        if (!g.countRead) words = nullptr;
+        grammars.push_back({{"number", g.number}, {"flags", OrNull(g.flags)}, {"words", words}});
+    }
     json messages = json::array();
-    for (const auto& m : listing.messages)
+    for (const auto& m : listing.messages) {
+        if (!m.loaded) {
+            messages.push_back(
+                {{"slot", m.slot}, {"status", nullptr}, {"bits", nullptr}, {"length", nullptr}, {"time", nullptr}});
+            continue;
+        }
         messages.push_back(
             {{"slot", m.slot}, {"status", m.status}, {"bits", m.bits}, {"length", m.length}, {"time", m.time}});
+    }
     return {{"groups", groups}, {"soundTable", sound}, {"grammars", grammars}, {"messages", messages}};
 }
+
+// Placeholders for what was not read, as the command list shows them.
+constexpr const char* kUnreadLabel = "???";
+constexpr const char* kUnreadNumber = "?";
+constexpr const char* kUnreadConflict = "??";
 
 std::string ListingToText(const ModuleListing& listing, bool allGroups) {
     std::ostringstream out;
     char line[256];
     for (const auto& g : listing.groups) {
-        std::snprintf(line, sizeof line, "%-8s %2d  %2d command%s\n", GroupName(g.group), g.group, g.count,
-                      g.count == 1 ? "" : "s");
+        if (g.count) {
+            std::snprintf(line, sizeof line, "%-8s %2d  %2d command%s\n", GroupName(g.group), g.group, *g.count,
+                          *g.count == 1 ? "" : "s");
+        } else {
+            std::snprintf(line, sizeof line, "%-8s %2d  %2s commands\n", GroupName(g.group), g.group, kUnreadConflict);
+        }
         out << line;
         for (const auto& c : g.commands) {
-            std::string conflict = c.conflict ? std::to_string(*c.conflict) : "OK";
-            std::snprintf(line, sizeof line, "    %2d  %-31s  trained %d  conflict %s\n", c.index, c.label.c_str(),
-                          c.trained, conflict.c_str());
+            if (!c.label) {
+                std::snprintf(line, sizeof line, "    %2d  %-31s  trained %s  conflict %s\n", c.index, kUnreadLabel,
+                              kUnreadNumber, kUnreadConflict);
+            } else {
+                std::string conflict = c.conflict ? std::to_string(*c.conflict) : "OK";
+                std::snprintf(line, sizeof line, "    %2d  %-31s  trained %d  conflict %s\n", c.index, c.label->c_str(),
+                              c.trained.value_or(0), conflict.c_str());
+            }
             out << line;
         }
     }
     if (!allGroups) return out.str();
-    if (listing.soundTable) {
-        out << "Sound table \"" << listing.soundTable->first << "\": " << listing.soundTable->second << " sounds\n";
-    } else {
+    if (!listing.soundTable) {
         out << "Sound table: n/a\n";
+    } else if (!listing.soundTable->name) {
+        out << "Sound table: " << kUnreadLabel << "\n";
+    } else {
+        out << "Sound table \"" << *listing.soundTable->name << "\": " << listing.soundTable->count.value_or(0)
+            << " sounds\n";
     }
     for (const auto& g : listing.grammars) {
-        out << "Grammar " << g.number << " (flags " << g.flags << "): ";
-        for (std::size_t i = 0; i < g.words.size(); ++i) out << (i ? ", " : "") << g.words[i];
+        out << "Grammar " << g.number << " (flags " << (g.flags ? std::to_string(*g.flags) : kUnreadNumber) << "): ";
+        if (!g.countRead) out << kUnreadLabel;
+        for (std::size_t i = 0; i < g.words.size(); ++i) out << (i ? ", " : "") << g.words[i].value_or(kUnreadLabel);
         out << "\n";
     }
     if (listing.messages.empty()) {
@@ -132,8 +203,13 @@ std::string ListingToText(const ModuleListing& listing, bool allGroups) {
     } else {
         out << "Messages:\n";
         for (const auto& m : listing.messages) {
-            std::snprintf(line, sizeof line, "    %2d  %-16s  bits %2d  length %8d  %s\n", m.slot, m.status.c_str(),
-                          m.bits, m.length, m.time.c_str());
+            if (m.loaded) {
+                std::snprintf(line, sizeof line, "    %2d  %-16s  bits %2d  length %8d  %s\n", m.slot, m.status.c_str(),
+                              m.bits, m.length, m.time.c_str());
+            } else {
+                std::snprintf(line, sizeof line, "    %2d  %-16s  bits %2s  length %8s  %s\n", m.slot, kUnreadLabel,
+                              kUnreadNumber, kUnreadConflict, kUnreadConflict);
+            }
             out << line;
         }
     }

@@ -13,38 +13,50 @@
 
 class CContentStore;
 
+// Values that were not read from the module (a read failed or the record was
+// busy) are empty optionals: printed as placeholders, given as null in JSON,
+// never as made-up data.
 struct ListedCommand {
     int index = 0;
-    std::string label;  // as displayed (digits decoded)
-    int trained = 0;
-    std::optional<int> conflict;
+    std::optional<std::string> label;  // as displayed (digits decoded)
+    std::optional<int> trained;
+    std::optional<int> conflict;  // also empty when there is no conflict
 };
 
 struct ListedGroup {
     int group = 0;
-    int count = 0;
+    std::optional<int> count;
     std::vector<ListedCommand> commands;
 };
 
 struct ListedGrammar {
     int number = 0;  // module word-set number (4..31)
-    int flags = 0;
-    std::vector<std::string> words;
+    bool countRead = false;  // else flags and words are unknown
+    std::optional<int> flags;
+    std::vector<std::optional<std::string>> words;
 };
 
 struct ListedMessage {
     int slot = 0;
+    bool loaded = false;  // the other fields hold data read from the module
     std::string status;
     int bits = 0;
     int length = 0;
     std::string time;
 };
 
+struct ListedSoundTable {
+    std::optional<std::string> name;  // both empty: the table could not be read
+    std::optional<int> count;
+};
+
 struct ModuleListing {
     std::vector<ListedGroup> groups;
-    std::optional<std::pair<std::string, int>> soundTable;  // name, sound count
+    std::optional<ListedSoundTable> soundTable;  // empty: the module has none
     std::vector<ListedGrammar> grammars;
     std::vector<ListedMessage> messages;
+    // Every listed value was read from the module.
+    bool complete = true;
 };
 
 // From the store after a full read; `onlyGroup` >= 0 keeps that group only.

@@ -1,13 +1,19 @@
 #include "desk/model/command_file.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/platform/last_error.h"
+#include "common/platform/temp_file_registry.h"
 #include "desk/model/content_limits.h"
 #include "desk/model/content_store.h"
 #include "desk/model/progress_range.h"
@@ -34,11 +40,17 @@ std::string Format(const char* format, int a) {
     return text;
 }
 
+constexpr const char* kPartialText =
+    "The export stopped before its end: \"%s\" was left as it was.\nThe commands exported up to the failure "
+    "are in \"%s\".";
+
 // One line of the file as the reader sees it.
 struct FileLine {
     enum Kind { kOther, kGroup, kCommand, kLabel } kind = kOther;
-    int a = 0;  // group number or command index
-    int b = 0;  // command count
+    // Group number or command index, and command count. A number outside the
+    // range of int is kept as -1, which every rule refuses.
+    int a = 0;
+    int b = 0;
     std::string digits;
 };
 
@@ -54,25 +66,101 @@ bool ReadPiece(std::istream& in, std::string& piece) {
     return !piece.empty();
 }
 
-FileLine ParseLine(const std::string& piece) {
-    FileLine line;
-    int a = 0;
-    int b = 0;
-    char digits[kCommandDigits + 1] = {};
-    if (std::sscanf(piece.c_str(), "Group %d : %d", &a, &b) == 2) {
-        line.kind = FileLine::kGroup;
-        line.a = a;
-        line.b = b;
-    } else if (std::sscanf(piece.c_str(), "Command %d : %516s", &a, digits) == 2) {
-        line.kind = FileLine::kCommand;
-        line.a = a;
-        line.digits = digits;
-    } else if (std::sscanf(piece.c_str(), "Label %d : %31s", &a, digits) == 2) {
-        line.kind = FileLine::kLabel;
-        line.a = a;
-        line.digits = digits;
+// Reads a line as sscanf would read "Group %d : %d", "Command %d : %516s" or
+// "Label %d : %31s" (a blank in the pattern matches any run of white space,
+// also none), but a number too large for int is marked invalid instead of
+// wrapping round into a valid one.
+class CLineScanner {
+public:
+    explicit CLineScanner(std::string_view text) : text_(text) {}
+
+    bool Word(std::string_view word) {
+        if (text_.substr(pos_, word.size()) != word) return false;
+        pos_ += word.size();
+        return true;
     }
-    return line;
+    bool Separator() {
+        SkipSpace();
+        return Word(":");
+    }
+    // An optionally signed decimal number; -1 when it does not fit an int.
+    bool Number(int& value) {
+        SkipSpace();
+        std::size_t p = pos_;
+        bool negative = false;
+        if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) negative = text_[p++] == '-';
+        const std::size_t first = p;
+        long long magnitude = 0;
+        bool tooLarge = false;
+        for (; p < text_.size() && std::isdigit(static_cast<unsigned char>(text_[p])); ++p) {
+            magnitude = magnitude * 10 + (text_[p] - '0');
+            if (magnitude > static_cast<long long>(INT_MAX) + 1) {
+                tooLarge = true;
+                magnitude = static_cast<long long>(INT_MAX) + 1;
+            }
+        }
+        if (p == first) return false;
+        pos_ = p;
+        const long long signedValue = negative ? -magnitude : magnitude;
+        value = (tooLarge || signedValue > INT_MAX) ? -1 : static_cast<int>(signedValue);
+        return true;
+    }
+    // Up to `max` characters other than white space.
+    bool Token(std::string& out, std::size_t max) {
+        SkipSpace();
+        std::size_t p = pos_;
+        while (p < text_.size() && p - pos_ < max && !std::isspace(static_cast<unsigned char>(text_[p]))) ++p;
+        if (p == pos_) return false;
+        out.assign(text_.substr(pos_, p - pos_));
+        pos_ = p;
+        return true;
+    }
+    // True when the last token ended at white space or at the end.
+    bool AtTokenEnd() const { return pos_ >= text_.size() || std::isspace(static_cast<unsigned char>(text_[pos_])); }
+
+private:
+    void SkipSpace() {
+        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// Exactly 516 hexadecimal digits, nothing after them but white space.
+bool IsCommandData(const FileLine& line, bool tokenEnded) {
+    if (!tokenEnded || line.digits.size() != static_cast<std::size_t>(kCommandDigits)) return false;
+    for (char c : line.digits)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+FileLine ParseLine(const std::string& piece, bool* dataComplete = nullptr) {
+    FileLine line;
+    {
+        CLineScanner scan(piece);
+        if (scan.Word("Group") && scan.Number(line.a) && scan.Separator() && scan.Number(line.b)) {
+            line.kind = FileLine::kGroup;
+            return line;
+        }
+    }
+    {
+        CLineScanner scan(piece);
+        if (scan.Word("Command") && scan.Number(line.a) && scan.Separator() &&
+            scan.Token(line.digits, static_cast<std::size_t>(kCommandDigits))) {
+            line.kind = FileLine::kCommand;
+            if (dataComplete) *dataComplete = IsCommandData(line, scan.AtTokenEnd());
+            return line;
+        }
+    }
+    {
+        CLineScanner scan(piece);
+        if (scan.Word("Label") && scan.Number(line.a) && scan.Separator() && scan.Token(line.digits, 31)) {
+            line.kind = FileLine::kLabel;
+            return line;
+        }
+    }
+    return FileLine{};
 }
 
 // Ends a procedure with an error box that carries no system text.
@@ -118,7 +206,21 @@ mode_t CurrentUmask() {
     return 022;
 }
 
-// The temporary file of an export; removed unless it was committed.
+// A name beside `target` for the partial result of a failed export:
+// "NAME.partial.vrcmd" for "NAME.vrcmd", else the target with ".partial".
+std::string PartialName(const std::string& target, int attempt) {
+    const std::string suffix = attempt == 0 ? ".partial" : ".partial-" + std::to_string(attempt + 1);
+    const std::string extension = ".vrcmd";
+    const std::size_t slash = target.find_last_of('/');
+    const std::size_t dot = target.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+        target.compare(dot, std::string::npos, extension) == 0)
+        return target.substr(0, dot) + suffix + extension;
+    return target + suffix;
+}
+
+// The temporary file of an export; removed unless it was committed, also
+// when a signal ends the program while it exists.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& target) : target_(target) {
@@ -129,6 +231,7 @@ public:
             return;
         }
         path_ = pattern;
+        registration_.emplace(path_);
         // mkstemp creates 0600; the command file gets the usual permissions.
         fchmod(fd, 0666 & ~CurrentUmask());
         file_ = fdopen(fd, "w");
@@ -156,23 +259,62 @@ public:
     }
     // Closes the file and renames it over the target; false (target kept)
     // when anything could not be written.
-    bool Commit() {
+    bool Commit() { return Close() && Place(target_, true); }
+    // A partial result: it takes the target's name only when no file is
+    // there yet; beside an existing file it gets a name of its own (a free
+    // one: nothing that exists is replaced), returned in `placedAt`.
+    bool CommitPartial(std::string& placedAt) {
+        if (!Close()) return false;
+        placedAt = target_;
+        if (Place(target_, false)) return true;
+        if (errno != EEXIST) return false;
+        for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
+            placedAt = PartialName(target_, attempt);
+            if (Place(placedAt, false)) return true;
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kPartialNameAttempts = 100;
+
+    bool Close() {
         bool ok = ok_ && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
         ok = (std::fclose(file_) == 0) && ok;
         file_ = nullptr;
-        if (!ok || std::rename(path_.c_str(), target_.c_str()) != 0) {
+        if (!ok) platform::SetLastErrorFromErrno();
+        return ok;
+    }
+    // Gives the temporary file the name `to`; without `replace`, an existing
+    // file of that name fails it with EEXIST (link() never replaces).
+    bool Place(const std::string& to, bool replace) {
+        bool placed = replace ? std::rename(path_.c_str(), to.c_str()) == 0 : ::link(path_.c_str(), to.c_str()) == 0;
+        if (!placed && !replace && errno != EEXIST) {
+            // A file system without hard links: check, then rename.
+            if (::access(to.c_str(), F_OK) == 0) {
+                errno = EEXIST;
+            } else if (std::rename(path_.c_str(), to.c_str()) == 0) {
+                path_.clear();
+                return true;
+            }
+        }
+        if (!placed) {
+            const int error = errno;
             platform::SetLastErrorFromErrno();
+            errno = error;
             return false;
         }
+        if (!replace) std::remove(path_.c_str());
         path_.clear();
         return true;
     }
 
-private:
     std::string target_;
     std::string path_;
     std::FILE* file_ = nullptr;
     bool ok_ = true;
+    std::optional<platform::CTempFileRegistration> registration_;
 };
 
 int SumOfCounts(CContentStore& store) {
@@ -191,7 +333,8 @@ bool CheckCommandFile(std::istream& in, int& total) {
     auto groupComplete = [&] { return group < 0 || static_cast<int>(listed.size()) == count; };
     std::string piece;
     while (ReadPiece(in, piece)) {
-        FileLine line = ParseLine(piece);
+        bool dataComplete = false;
+        FileLine line = ParseLine(piece, &dataComplete);
         if (line.kind == FileLine::kGroup) {
             if (!groupComplete()) return false;
             if (line.a < 0 || line.a >= kCommandGroupCount || line.b < 0 || line.b > kMaxFileGroupCount) return false;
@@ -201,6 +344,9 @@ bool CheckCommandFile(std::istream& in, int& total) {
             listed.clear();
         } else if (line.kind == FileLine::kCommand) {
             if (group < 0 || line.a < 0 || line.a >= kMaxCommandsPerGroup || line.a >= count) return false;
+            // Bad data found only in the second pass would stop the import
+            // after the groups were already resized and erased.
+            if (!dataComplete) return false;
             listed.insert(line.a);
         }
     }
@@ -232,7 +378,17 @@ bool ExportCommandFile(CContentStore& store, const std::string& path, CVoiceModu
         }
     }
     hold.Release();
-    return file.Commit() && complete;
+    if (complete) return file.Commit();
+    // The file written up to the failure ends with its "Error at" line. It
+    // must not replace a good file from an earlier export: it goes beside it
+    // under a name the user is told.
+    std::string placedAt;
+    if (file.CommitPartial(placedAt) && placedAt != path) {
+        char text[2 * PATH_MAX + 256];
+        std::snprintf(text, sizeof text, kPartialText, path.c_str(), placedAt.c_str());
+        module.Report(text, false, kIconError);
+    }
+    return false;
 }
 
 namespace {

@@ -28,16 +28,20 @@ inline constexpr int kCommandFileLineChunk = 614;
 
 // Writes every command of groups 0..16 to `path`. Refused without a message
 // when a group is incomplete or busy, or when the file cannot be written. The
-// data goes to a temporary file beside the target, which replaces the target
-// only when every command was written, or when the export stopped at a
-// failing command (the file then ends with the "Error at" line).
+// data goes to a temporary file beside the target (removed again when the
+// program is interrupted), which replaces the target only when every command
+// was written. An export that stopped at a failing command ends its file with
+// the "Error at" line; that file takes the target's name only when no file is
+// there, else it goes beside it ("NAME.partial.vrcmd") and an error names it,
+// so a good earlier export is never replaced by a partial one.
 bool ExportCommandFile(CContentStore& store, const std::string& path, CVoiceModule& module,
                        CProgressTracker& progress);
 
 // Applies a command file to the module: resizes each listed group to the
 // file's count, writes and verifies each command's data, and reads it back
-// into the store. The whole file is checked first; a broken file leaves the
-// module untouched.
+// into the store. The whole file is checked first (also that every data line
+// holds exactly 516 hexadecimal digits); a broken file leaves the module
+// untouched.
 bool ImportCommandFile(CContentStore& store, const std::string& path, CVoiceModule& module,
                        CProgressTracker& progress);
 

@@ -173,11 +173,15 @@ bool ConnectModule(CProgramData& data, const std::string& port, ConnectionState&
     if (versionId >= kGrammarsVersion) data.store.ReadGrammarCount(module);
     frontEnd.OnModelReset(state);
 
-    std::int32_t language = 0;
-    if (!module.ReadLanguage(language)) language = 0;
-    module.SetLanguage(language);
-    state.language = language;
-    data.store.LoadWordSetLabels(frontEnd.WordSetLabels(language));
+    // A module that answers a negative version ID has no language to ask
+    // for or to set; it keeps the labels loaded before connection.
+    if (versionId >= 0) {
+        std::int32_t language = 0;
+        if (!module.ReadLanguage(language)) language = 0;
+        module.SetLanguage(language);
+        state.language = language;
+        data.store.LoadWordSetLabels(frontEnd.WordSetLabels(language));
+    }
 
     ApplyRecognitionSettings(module, frontEnd.StoredRecognitionSettings(), versionId);
     frontEnd.OnConnectionChanged(state);

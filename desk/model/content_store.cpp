@@ -291,7 +291,9 @@ bool CContentStore::ReadSoundTable(CVoiceModule& module) {
     if (group.countKnown) return true;
     std::string name;
     std::int32_t count = 0;
-    if (!module.ReadSoundTable(name, count)) return false;
+    bool present = false;
+    if (!module.ReadSoundTable(name, count, &present)) return false;
+    soundTablePresent_ = present;
     group.count = std::clamp(count + 1, 1, kMaxSoundTableRecords);
     group.countKnown = true;
     group.dirty = true;
@@ -576,6 +578,19 @@ bool CContentStore::TryReadCommand(int row, int index, CommandSnapshot& out, boo
     out = Snapshot(record);
     if (clearDirty) record.dirty = false;
     return true;
+}
+
+CContentStore::SoundTableState CContentStore::TryReadSoundTable(std::string& name, int& count) {
+    CGroupRecord& group = Group(kSoundTableRow);
+    CRecordTryGuard guard(group.lock);
+    if (!guard || !group.countKnown) return SoundTableState::kUnknown;
+    if (!soundTablePresent_) return SoundTableState::kAbsent;
+    CCommandRecord& record = At(group, 0);
+    CRecordTryGuard recordGuard(record.lock);
+    if (!recordGuard) return SoundTableState::kUnknown;
+    name = record.label;
+    count = std::max(group.count - 1, 0);
+    return SoundTableState::kPresent;
 }
 
 bool CContentStore::GroupBusy(int row) const { return IsValidRow(row) && Group(row).lock.Busy(); }

@@ -161,6 +161,9 @@ public:
     bool TryReadGroup(int row, GroupSnapshot& out, bool clearDirty = false);
     // index kBuiltInTriggerIndex in row 0 is the built-in trigger word.
     bool TryReadCommand(int row, int index, CommandSnapshot& out, bool clearDirty = false);
+    // What is known of the module's sound table (row 17).
+    enum class SoundTableState { kUnknown, kAbsent, kPresent };  // unknown: not read, or busy
+    SoundTableState TryReadSoundTable(std::string& name, int& count);
     bool GroupBusy(int row) const;
     // Returns and clears the store dirty flag.
     bool TakeStoreDirty();
@@ -204,5 +207,8 @@ private:
     WordSetLabelTables wordSets_;
 
     CCommandRecord builtInTrigger_;
+    // The module answered the sound-table read with a table; guarded by row
+    // 17's group lock, valid while that row's count is known.
+    bool soundTablePresent_ = false;
     std::vector<std::unique_ptr<CGroupRecord>> groups_;
 };

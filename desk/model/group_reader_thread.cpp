@@ -26,7 +26,9 @@ void CGroupReaderThread::Work(const Void&) {
     range.Advance();
     for (int row = 0; row < kCommandGroupCount; ++row) {
         if (mask & (1u << row)) {
-            if (store.ReadGroupCount(module, row) < 0) return;  // a failed count ends the pass
+            // A failed count leaves the row unknown (the module layer has
+            // said why); the pass goes on, only a failed mask read ends it.
+            store.ReadGroupCount(module, row);
         } else {
             store.ClearGroup(row);
         }

@@ -88,6 +88,8 @@ bool CVoiceModule::ReadGrammarWords(std::int32_t grammar, std::int32_t& flags, s
         length = CountOf(length);
         if (length < 0) length = 0;
         std::int32_t characters[32] = {};
+        // A word longer than the module's 32 characters is a broken reply.
+        if (length > static_cast<std::int32_t>(std::size(characters))) return exchange.FailUnexpectedOrInvalid(status);
         if (!exchange.Fetch(std::span<std::int32_t>(characters, static_cast<std::size_t>(length))))
             return exchange.Fail(FormatText("Could not read word %d label in grammar %d.\n", word, grammar), true,
                                  kIconError);

@@ -95,9 +95,10 @@ bool CVoiceModule::EraseMessage(std::int32_t slot) {
                     FormatText("Could not erase message %d.\n", slot));
 }
 
-bool CVoiceModule::ReadSoundTable(std::string& label, std::int32_t& count) {
+bool CVoiceModule::ReadSoundTable(std::string& label, std::int32_t& count, bool* present) {
     label.clear();
     count = 0;
+    if (present) *present = false;
     Exchange exchange(*this);
     exchange.Discard();
     std::uint8_t reply = 0;
@@ -107,15 +108,18 @@ bool CVoiceModule::ReadSoundTable(std::string& label, std::int32_t& count) {
     if (reply != 'h') return exchange.FailUnexpected(reply);
     std::int32_t params[3] = {};  // count high piece, count low piece, label length
     if (!exchange.Fetch(params)) return exchange.Fail("Could not read params for sound table.\n", true, kIconError);
-    if (params[0] < 0 || params[1] < 0 || params[2] < 0) {
+    std::int32_t characters[32] = {};
+    // A label longer than the module's 32 characters is as invalid as a
+    // negative value: it must not run past the buffer.
+    if (params[0] < 0 || params[1] < 0 || params[2] < 0 || params[2] > static_cast<std::int32_t>(std::size(characters))) {
         platform::SetLastError(platform::kErrorInvalidParameter);
         return exchange.Fail("Read invalid params for sound table.\n", true, kIconError);
     }
     count = (params[0] << kSoundTablePieceBits) + params[1];
-    std::int32_t characters[32] = {};
     const std::span<std::int32_t> wanted(characters, static_cast<std::size_t>(params[2]));
     if (!exchange.Fetch(wanted)) return exchange.Fail("Could not read label for sound table.\n", true, kIconError);
     label = LabelOf(wanted);
+    if (present) *present = true;
     return exchange.Finish(true);
 }
 

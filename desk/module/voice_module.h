@@ -188,7 +188,9 @@ public:
     // durationTenths sizes the reply wait (plus one second).
     bool PlayMessage(std::int32_t slot, std::int32_t durationTenths, std::int32_t option1, std::int32_t option2);
     bool EraseMessage(std::int32_t slot);
-    bool ReadSoundTable(std::string& label, std::int32_t& count);
+    // `present` (when given) tells a module without a table ("m", count 0)
+    // from one whose table is empty.
+    bool ReadSoundTable(std::string& label, std::int32_t& count, bool* present = nullptr);
     // level: 256 plays at full level (value 15).
     bool PlaySentence(std::int32_t index, std::int32_t level);
 

@@ -265,8 +265,7 @@ public:
     int Run() {
         sim::SimModuleState state = sim::DefaultModuleState();
         std::string error;
-        if (!args_.statePath.empty() && std::filesystem::exists(args_.statePath) &&
-            !sim::LoadModuleState(args_.statePath, state, &error)) {
+        if (!LoadState(state, &error)) {
             std::cerr << "orvanisim: error: " << error << "\n";
             return kExitUsage;
         }
@@ -305,10 +304,31 @@ public:
         Loop();
 
         simulator_->Stop();
-        return SaveState(args_.statePath) ? kExitOk : kExitFailed;
+        return SaveState(args_.statePath) ? kExitOk : kExitUsage;
     }
 
 private:
+    // The state file is read when it exists; when it does not, it is created
+    // at exit, so its folder must be there. Problems are found before the
+    // port is registered, not after a session's work is lost.
+    bool LoadState(sim::SimModuleState& state, std::string* error) {
+        const std::string& path = args_.statePath;
+        if (path.empty()) return true;
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            *error = "cannot use the state file " + path + ": " + ec.message();
+            return false;
+        }
+        if (std::filesystem::exists(status)) return sim::LoadModuleState(path, state, error);
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            *error = "cannot create the state file " + path + ": there is no folder " + folder.string();
+            return false;
+        }
+        return true;
+    }
+
     bool SaveState(const std::string& path) {
         if (path.empty()) return true;
         std::string error;
@@ -398,5 +418,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    return CProgram(ParseArguments(argc, argv)).Run();
+    try {
+        return CProgram(ParseArguments(argc, argv)).Run();
+    } catch (const std::exception& e) {
+        // Whatever slipped through ends with a message, never an abort.
+        std::cerr << "orvanisim: error: " << e.what() << "\n";
+        return kExitFailed;
+    }
 }

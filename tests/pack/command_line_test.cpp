@@ -84,7 +84,8 @@ TEST(PackOptionsTest, AcceptsAllThreeSpellingsInAnyOrder) {
     } cases[] = {
         {{"a.h"}, "", kDefaultDataAddress, kDefaultEndAddress, {"a.h"}},
         {{"-o", "out", "-d", "0x30000", "-e", "0xEFFFF", "a.h"}, "out", 0x30000, 0xEFFFF, {"a.h"}},
-        {{"a.h", "-o=out", "b.mco", "-d=196608", "-e=0"}, "out", 196608, 0, {"a.h", "b.mco"}},
+        {{"a.h", "-o=out", "b.mco", "-d=196608", "-e=0x3FFFF"}, "out", 196608, 0x3FFFF, {"a.h", "b.mco"}},
+        {{"-d", "0", "-e", "0xFFFFF", "a.h"}, "", 0, 0xFFFFF, {"a.h"}},  // the whole flash
         {{"/o", "out", "/d", "010", "/e=0x10", "c.h"}, "out", 8, 16, {"c.h"}},
         {{"/home/user/demo.h", "-o", "x", "-o", "y"}, "y", kDefaultDataAddress, kDefaultEndAddress, {"/home/user/demo.h"}},
     };
@@ -109,6 +110,28 @@ TEST(PackOptionsTest, UnknownOrIncompleteOptionIsErrorTwoWithItsText) {
         {{"a.h", "/d"}, "/d"},
         {{"-", "a.h"}, "-"},
         {{"-D", "1", "a.h"}, "-D"},
+    };
+    for (const auto& c : cases) {
+        Strings arguments;
+        EXPECT_EQ(ErrorCodeOf([&] { ParseOptions(c.arguments); }, &arguments), kErrUnknownArgument) << c.reported;
+        EXPECT_EQ(arguments, Strings{c.reported});
+    }
+}
+
+// The area sizes the image and the linker's ranges: it must lie inside the
+// module's 1 MB flash and must not end before it starts.
+TEST(PackOptionsTest, AnAreaOutsideTheFlashOrInvertedIsErrorTwo) {
+    const struct {
+        Strings arguments;
+        std::string reported;
+    } cases[] = {
+        {{"-d", "0x100000", "-e", "0x100000", "a.h"}, "-d 0x100000"},
+        {{"-e", "0xFFFFFFFF", "a.h"}, "-e 0xFFFFFFFF"},
+        {{"-e=4294967296", "a.h"}, "-e 4294967296"},  // saturates, as strtoul does
+        {{"-d", "-1", "a.h"}, "-d -1"},                // wraps round to 0xFFFFFFFF
+        {{"-d", "0x40000", "-e", "0x3FFFF", "a.h"}, "-d 0x40000 -e 0x3FFFF"},
+        {{"-d", "0x80000", "a.h"}, "-d 0x80000"},  // beyond the default end
+        {{"-e", "0x1000", "a.h"}, "-e 0x1000"},    // before the default data address
     };
     for (const auto& c : cases) {
         Strings arguments;

@@ -149,6 +149,17 @@ TEST_F(PackDataBuilderTest, WithoutPrefixTheOutputsAreUserdataInTheCurrentFolder
     EXPECT_NE(ReadText(dir_ / "userdata.mca").find(".org 02C000h\n"), std::string::npos);
 }
 
+// An area at the very start or end of the flash has nothing to exclude on
+// that side: no range is written there, never an inverted or wrapped one.
+TEST(PackLinkResponseTest, EmptyExcludedRangesAreLeftOut) {
+    const OutputFiles files("p");
+    const std::string whole = LinkResponseText(files, 0, 0xFFFFF, "");
+    EXPECT_EQ(whole.find("-x "), std::string::npos) << whole;
+    EXPECT_NE(LinkResponseText(files, 0, 0x7FFFF, "").find("-r \"p.mco\""), std::string::npos);
+    EXPECT_EQ(LinkResponseText(files, 0, 0x7FFFF, "").find("-x 0:"), std::string::npos);
+    EXPECT_NE(LinkResponseText(files, 0, 0x7FFFF, "").find("-x 080000h:0FFFFFh\n"), std::string::npos);
+}
+
 TEST_F(PackDataBuilderTest, EveryErrorHasItsMessageAndExitCode) {
     const std::string p = dir_ / "out";
     const std::string h = dir_ / "demo.h";

@@ -112,5 +112,22 @@ TEST(PackHexImageTest, AnEndBeforeTheDataAddressLeavesNoRoom) {
     EXPECT_THROW(ReadHexImage(inside, "x.hex", kData, 0x100), CPackError);
 }
 
+// Whatever area the caller names, nothing lands beyond the 1 MB flash: data
+// high up is out of memory instead of an image of gigabytes.
+TEST(PackHexImageTest, DataBeyondTheFlashIsOutOfMemoryWhateverTheArea) {
+    std::istringstream high(Upper(0xFF00) + Record(0xFFF0, 0, {1, 2, 3}));
+    try {
+        ReadHexImage(high, "x.hex", 0, 0xFFFFFFFF);
+        ADD_FAILURE() << "no error";
+    } catch (const CPackError& error) {
+        EXPECT_EQ(error.code(), kErrOutOfDataMemory);
+    }
+    std::istringstream top(Upper(0xF) + Record(0xFFFE, 0, {1, 2}));
+    const Bytes image = ReadHexImage(top, "x.hex", 0xF0000, 0xFFFFFFFF);
+    ASSERT_EQ(image.size(), 0x10000u);
+    EXPECT_EQ(image[0xFFFE], 1);
+    EXPECT_EQ(image[0xFFFF], 2);
+}
+
 }  // namespace
 }  // namespace pack

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -12,6 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/platform/last_error.h"
+#include "common/serial/port_enumeration.h"
+#include "common/serial/serial.h"
 #include "sim/module_state_json.h"
 #include "tests/sim/sim_client.h"
 
@@ -31,7 +35,8 @@ public:
         if (input_ >= 0) ::close(input_);
     }
 
-    bool Start(const std::vector<std::string>& arguments) {
+    // Standard error goes to `errorPath` when given.
+    bool Start(const std::vector<std::string>& arguments, const std::string& errorPath = "") {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) return false;
         posix_spawn_file_actions_t actions;
@@ -39,6 +44,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (!errorPath.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
         std::vector<std::string> all = {std::string(ORVANI_BIN_DIR) + "/orvanisim"};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -183,6 +191,52 @@ TEST(OrvanisimProgramTest, ABrokenStateFileStopsTheStartAndStaysAsItWas) {
     std::string text;
     std::getline(std::ifstream(statePath), text);
     EXPECT_EQ(text, R"({"groups":[{"group":99}]})");
+}
+
+// A simulator killed outright cannot unregister its port. Its link stays
+// behind, but nothing it points at may be reached through it any more: the
+// port is not listed, discovery removes its files, opening it fails.
+TEST(OrvanisimProgramTest, AKilledSimulatorsPortIsDeadAndRemoved) {
+    CTempFolder folder;
+    const std::string port = folder.Path() + "/orvani-killed";
+    CProgram program;
+    ASSERT_TRUE(program.Start({"--name", "orvani-killed", "--ports-folder", folder.Path(), "--no-stdin"}));
+    ASSERT_TRUE(WaitForPath(port + ".desc"));
+    const PortSources sources{folder.Path() + "/no-sysfs", folder.Path()};
+    ASSERT_EQ(ListPortRecords(sources).size(), 1u);
+    EXPECT_EQ(program.Terminate(SIGKILL), -1);
+    ASSERT_TRUE(std::filesystem::is_symlink(port)) << "a killed program leaves its link";
+    CSerial serial;
+    EXPECT_EQ(serial.Open(port), platform::kErrorFileNotFound);
+    EXPECT_TRUE(ListPortRecords(sources).empty());
+    for (const char* suffix : {"", ".desc", ".lock"})
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(port + suffix))) << suffix;
+}
+
+// Whatever is wrong with the state file, the start stops with a message and
+// exit code 2 (never an abort), before the port is registered.
+TEST(OrvanisimProgramTest, EveryStateFileProblemIsAMessageAndExitTwo) {
+    CTempFolder folder;
+    std::filesystem::create_directory(folder.Path() + "/a-folder");
+    const struct {
+        std::string state;
+        std::string message;
+    } cases[] = {
+        {folder.Path() + "/a-folder", "a-folder is not a file"},
+        {folder.Path() + "/no/such/folder/state.json", "there is no folder"},
+        {folder.Path() + "/a-folder/", "is not a file"},
+    };
+    for (const auto& c : cases) {
+        const std::string errors = folder.Path() + "/errors.txt";
+        CProgram program;
+        ASSERT_TRUE(program.Start({"--state", c.state, "--ports-folder", folder.Path(), "--no-stdin"}, errors));
+        EXPECT_EQ(program.Wait(), 2) << c.state;
+        std::stringstream text;
+        text << std::ifstream(errors).rdbuf();
+        EXPECT_EQ(text.str().rfind("orvanisim: error: ", 0), 0u) << text.str();
+        EXPECT_NE(text.str().find(c.message), std::string::npos) << text.str();
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder.Path() + "/orvani-sim")));
+    }
 }
 
 }  // namespace

@@ -92,4 +92,27 @@ TEST_F(SimFaultTest, ControlLanguageRefusesWhatItDoesNotKnow) {
     EXPECT_EQ(simulator_->Control("status").rfind("ok port=", 0), 0u);
 }
 
+// A control line that cannot be carried out is answered with an error, and
+// the port stays where it is: a name with "/" would have made it vanish for
+// good while the answer said "ok".
+TEST_F(SimFaultTest, ALineThatCannotBeCarriedOutAnswersAnError) {
+    const std::string port = simulator_->PortPath();
+    const char* bad[] = {"fault vanish 50 sub/name", "fault vanish ../up", "fault vanish .hidden",
+                         "fault vanish name.lock", "fault vanish -5", "fault vanish 10 a b",
+                         "fault garbage lots", "fault garbage 0", "fault drop now", "reappear",
+                         "reappear x/y", "reappear a b"};
+    for (const char* line : bad) {
+        EXPECT_EQ(simulator_->Control(line).rfind("error:", 0), 0u) << line;
+        EXPECT_EQ(simulator_->PortPath(), port) << line;
+    }
+    EXPECT_EQ(client_.Ask("x"), 'x');
+
+    EXPECT_EQ(simulator_->Control("fault vanish"), "ok");
+    EXPECT_EQ(simulator_->Control("fault vanish").rfind("error:", 0), 0u) << "already away";
+    EXPECT_EQ(simulator_->Control("reappear bad/name").rfind("error:", 0), 0u);
+    EXPECT_EQ(simulator_->PortPath(), "");
+    EXPECT_EQ(simulator_->Control("reappear"), "ok");
+    EXPECT_EQ(simulator_->PortPath(), port);
+}
+
 }  // namespace

@@ -87,6 +87,9 @@ TEST(SimStateTest, BadFilesAreRefusedWithTheFieldAndLeaveTheStateAlone) {
     EXPECT_FALSE(sim::LoadModuleState(broken, state, &error));
     EXPECT_NE(error.find("not valid JSON"), std::string::npos);
     EXPECT_FALSE(sim::LoadModuleState(folder.Path() + "/missing.json", state, &error));
+    // A folder opens as a stream but throws when read: refused, not thrown.
+    EXPECT_FALSE(sim::LoadModuleState(folder.Path(), state, &error));
+    EXPECT_NE(error.find("is not a file"), std::string::npos) << error;
 }
 
 TEST(SimStateTest, AFailedSaveLeavesTheOldFileAndNoLeftovers) {

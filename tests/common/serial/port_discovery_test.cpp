@@ -91,6 +91,23 @@ TEST_F(PortDiscoveryTest, FindsRealAndVirtualPortsWithTheirRecords) {
     EXPECT_EQ(byName[plain].friendlyName, plain);
 }
 
+// A simulator that was killed leaves its files behind; its link may later
+// lead to another program's pseudo-terminal. Only a port whose lock is held
+// is listed; one with an unlocked lock file is dead and its files go, one
+// without any lock file proves nothing and is skipped but left alone.
+TEST_F(PortDiscoveryTest, DeadVirtualPortsAreSkippedAndTheirFilesRemoved) {
+    const std::string killed = fixture.AddDeadVirtualPort("killed", "Orvani simulator", "SIM\\1");
+    const std::string unproven = fixture.ports() + "/by-hand";
+    std::filesystem::create_symlink(sim, unproven);
+    std::vector<std::string> names;
+    for (const auto& record : ListPortRecords(Sources())) names.push_back(record.portName);
+    EXPECT_EQ(names, (std::vector<std::string>{"ttyACM0", "ttyS0", "ttyUSB2", "ttyUSB10", plain, sim}));
+    for (const char* suffix : {"", ".desc", ".hwid", ".lock"})
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(killed + suffix))) << suffix;
+    EXPECT_TRUE(std::filesystem::is_symlink(unproven));
+    EXPECT_TRUE(std::filesystem::exists(sim + ".lock"));
+}
+
 TEST_F(PortDiscoveryTest, TheCallbackCanStopTheWalk) {
     int calls = 0;
     EXPECT_TRUE(EnumeratePorts([&](const PortRecord&) { return ++calls < 2; }, Sources()));

@@ -8,10 +8,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "common/platform/paths.h"
+#include "common/platform/virtual_port_lock.h"
 #include "tests/common/serial/pty_pair.h"
 
 namespace {
@@ -161,8 +163,19 @@ TEST_F(SerialTest, ShortNameOfAVirtualPortOpensItsPseudoTerminal) {
     ASSERT_EQ(::symlink(pty.slave_path().c_str(), link.c_str()), 0);
 
     CSerial port;
-    EXPECT_EQ(port.Open("orvani-test-port"), 0u);
-    port.Close();
+    // Without a held lock the registration proves nothing: its program may
+    // be gone and the pseudo-terminal someone else's.
+    EXPECT_EQ(port.Open("orvani-test-port"), platform::kErrorFileNotFound);
+    EXPECT_EQ(CSerial::CheckPort("orvani-test-port"), CSerial::kPortNotPresent);
+    {
+        platform::CVirtualPortLock lock;
+        ASSERT_TRUE(lock.Acquire(link));
+        EXPECT_EQ(port.Open("orvani-test-port"), 0u);
+        port.Close();
+    }
+    // The program ended and left an unlocked lock file: dead.
+    std::ofstream(link + platform::kVirtualPortLockSuffix).put('\n');
+    EXPECT_EQ(port.Open(link), platform::kErrorFileNotFound);
 
     if (saved) ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
     std::filesystem::remove_all(runtime);

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "common/platform/virtual_port_lock.h"
 #include "tests/common/platform/temp_folder.h"
 
 class SysfsFixture {
@@ -47,14 +50,24 @@ public:
 
     void RemovePort(const std::string& name) { std::filesystem::remove_all(sys() + "/class/tty/" + name); }
 
-    // A virtual port: a symlink to an existing file, with optional sidecars.
+    // A virtual port: a symlink to an existing file, with optional sidecars,
+    // and its lock held as a running simulator holds it.
     std::string AddVirtualPort(const std::string& name, const std::string& desc = "", const std::string& hwid = "") {
+        std::string link = AddDeadVirtualPort(name, desc, hwid);
+        locks_.push_back(std::make_unique<platform::CVirtualPortLock>());
+        locks_.back()->Acquire(link);
+        return link;
+    }
+    // The files a killed simulator leaves: the lock file is there, unlocked.
+    std::string AddDeadVirtualPort(const std::string& name, const std::string& desc = "",
+                                   const std::string& hwid = "") {
         std::string target = folder_ / ("pty-" + name);
         TempFolder::WriteFile(target, "");
         std::string link = ports() + "/" + name;
         std::filesystem::create_symlink(target, link);
         if (!desc.empty()) TempFolder::WriteFile(link + ".desc", desc + "\n");
         if (!hwid.empty()) TempFolder::WriteFile(link + ".hwid", hwid + "\n");
+        TempFolder::WriteFile(link + platform::kVirtualPortLockSuffix, "");
         return link;
     }
 
@@ -66,4 +79,5 @@ private:
     }
 
     TempFolder folder_;
+    std::vector<std::unique_ptr<platform::CVirtualPortLock>> locks_;
 };

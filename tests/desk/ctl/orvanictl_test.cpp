@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "sim/host/basic_stamp_personality.h"
+#include "tests/desk/model/faulty_module.h"
 #include "tests/desk/model/sim_session.h"
 
 namespace {
@@ -32,18 +35,31 @@ std::string ReadAll(const std::string& path) {
 
 class Orvanictl : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartSimulator(DemoState()); }
+    void TearDown() override { simulator_->Stop(); }
+
+    // (Re)starts the simulator with this module, behind `personality` when given.
+    void StartSimulator(sim::SimModuleState state, sim::SimPersonalityFactory personality = {}) {
+        if (simulator_) simulator_->Stop();
         sim::SimOptions options;
         options.portsFolder = folder_.File("ports");
         options.timeScale = 0.02;
-        simulator_ = std::make_unique<sim::CSimulator>(options, DemoState());
+        options.personalityFactory = std::move(personality);
+        simulator_ = std::make_unique<sim::CSimulator>(options, std::move(state));
         ASSERT_TRUE(simulator_->Start());
         port_ = simulator_->PortPath();
     }
-    void TearDown() override { simulator_->Stop(); }
 
     // Runs orvanictl -p PORT args... with `input` on standard input.
     CtlRun Ctl(std::vector<std::string> args, const std::string& input = "") {
+        pid_t pid = Spawn(std::move(args), input);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(folder_.File("out")), ReadAll(folder_.File("err"))};
+    }
+
+    // Starts orvanictl without waiting for it.
+    pid_t Spawn(std::vector<std::string> args, const std::string& input = "") {
         args.insert(args.begin(), {std::string(ORVANI_BIN_DIR) + "/orvanictl", "-p", port_});
         const std::string in = folder_.File("in"), out = folder_.File("out"), err = folder_.File("err");
         std::ofstream(in, std::ios::binary) << input;
@@ -59,9 +75,7 @@ protected:
             execv(argv[0], argv.data());
             _exit(127);
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+        return pid;
     }
 
     CTempFolder folder_;
@@ -108,6 +122,67 @@ TEST_F(Orvanictl, ExportResetImportGivesTheSameGroupsBack) {
     CtlRun after = Ctl({"list", "--json"});
     ASSERT_EQ(after.code, 0) << after.err;
     EXPECT_EQ(GroupsOf(after.out), GroupsOf(before.out));
+}
+
+// Message slot 3, the sound table and grammar 4 (its count and its words)
+// cannot be read: the listing shows placeholders for them, never numbers it
+// did not get, and the run fails.
+TEST_F(Orvanictl, ListShowsUnreadPartsAsPlaceholdersAndFails) {
+    StartSimulator(DemoState(), CFaultyModule::Factory({"d@D", "h", "zE"}));
+    CtlRun json = Ctl({"list", "--json"});
+    EXPECT_EQ(json.code, 1) << json.err;
+    EXPECT_NE(json.err.find("Error: "), std::string::npos);
+    nlohmann::json listing = nlohmann::json::parse(json.out);
+    EXPECT_EQ(listing["messages"][0]["time"], "0:03.5");
+    for (const char* key : {"status", "bits", "length", "time"})
+        EXPECT_TRUE(listing["messages"][3][key].is_null()) << key << ": " << listing["messages"][3];
+    EXPECT_TRUE(listing["soundTable"].is_object());
+    EXPECT_TRUE(listing["soundTable"]["name"].is_null());
+    EXPECT_TRUE(listing["soundTable"]["count"].is_null());
+    EXPECT_TRUE(listing["grammars"][0]["words"].is_null());
+    EXPECT_TRUE(listing["grammars"][0]["flags"].is_null());
+    EXPECT_EQ(listing["groups"][1]["commands"][0]["label"], "LIGHTS_ON");
+
+    CtlRun text = Ctl({"list"});
+    EXPECT_EQ(text.code, 1);
+    EXPECT_NE(text.out.find("Sound table: ???"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Grammar 4 (flags ?): ???"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("     3  ???               bits  ?  length       ??"), std::string::npos) << text.out;
+}
+
+TEST_F(Orvanictl, AModuleWithoutSoundTableListsNone) {
+    sim::SimModuleState state = DemoState();
+    state.soundTable.present = false;
+    StartSimulator(state);
+    CtlRun json = Ctl({"list", "--json"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_TRUE(nlohmann::json::parse(json.out)["soundTable"].is_null()) << json.out;
+    EXPECT_NE(Ctl({"list"}).out.find("Sound table: n/a"), std::string::npos);
+}
+
+// Ctrl+C, SIGTERM or a closed terminal in the middle of an export: the
+// earlier file is untouched and no temporary file is left beside it.
+TEST_F(Orvanictl, AnExportEndedByASignalLeavesNoTemporaryFile) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const std::string file = folder_.File("kept.vrcmd");
+        std::ofstream(file) << "earlier export\n";
+        pid_t pid = Spawn({"export", file});
+        std::string temporary;
+        for (int waited = 0; waited < 30000 && temporary.empty(); ++waited) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+                if (entry.path().filename().string().rfind("kept.vrcmd.", 0) == 0) temporary = entry.path();
+            if (temporary.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(temporary.empty()) << "the export never started";
+        EXPECT_EQ(simulator_->Control("fault stall 3000"), "ok");  // hold the export where it is
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << " status " << status;
+        EXPECT_EQ(ReadAll(file), "earlier export\n");
+        EXPECT_FALSE(std::filesystem::exists(temporary)) << temporary;
+        StartSimulator(DemoState());  // a fresh module, not stalled
+    }
 }
 
 TEST_F(Orvanictl, TrainingWithAQueuedConflictReportsIt) {

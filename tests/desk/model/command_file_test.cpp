@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +61,16 @@ TEST(CommandFileReader, Rules) {
         {"CR LF line ends", "Group 1 : 1\r\nCommand 0 : " + Digits() + "\r\n", true},
         {"a group left incomplete before the next", "Group 1 : 2\nCommand 0 : " + Digits() + "\n" + GroupLines(2, 1),
          false},
+        // Numbers beyond int do not wrap round into valid ones.
+        {"group 2^32 + 4", "Group 4294967300 : 1\nCommand 0 : " + Digits() + "\n", false},
+        {"count 2^32 + 1", "Group 1 : 4294967297\nCommand 0 : " + Digits() + "\n", false},
+        {"command 2^32", "Group 1 : 1\nCommand 4294967296 : " + Digits() + "\nCommand 0 : " + Digits() + "\n", false},
+        {"group -2^32 + 1", "Group -4294967295 : 1\nCommand 0 : " + Digits() + "\n", false},
+        // Every data line carries exactly 516 hexadecimal digits.
+        {"a G in the data", "Group 1 : 1\nCommand 0 : " + Digits().replace(100, 1, "G") + "\n", false},
+        {"515 digits", "Group 1 : 1\nCommand 0 : " + Digits().substr(1) + "\n", false},
+        {"517 digits", "Group 1 : 1\nCommand 0 : " + Digits() + "A\n", false},
+        {"a comment after the data", "Group 1 : 1\nCommand 0 : " + Digits() + " ; ok\n", true},
     };
     for (const Case& c : cases) EXPECT_EQ(Check(c.text), c.valid) << c.name;
 }
@@ -147,20 +158,24 @@ TEST(CommandFile, ImportResizesGroups) {
     }
 }
 
-TEST(CommandFile, ABadDigitFailsThatCommand) {
+// A bad data line found only while importing would stop the import after
+// the group had been cut to the file's count: the whole file is refused
+// before the module is touched.
+TEST(CommandFile, ABadDataLineIsRefusedBeforeTheModuleIsTouched) {
     sim::SimModuleState state = EmptyState();
-    FillGroup(state, 2, 2);
+    FillGroup(state, 2, 5);
     SimSession session(state);
     ASSERT_TRUE(session.ConnectAndRead());
     const std::string path = session.Folder().File("bad.vrcmd");
     std::string data = Digits('7');
     data[100] = 'G';
     WriteFile(path, "Group 2 : 2\nCommand 0 : " + Digits('7') + "\nCommand 1 : " + data + "\n");
+    session.Simulator().ClearTranscript();
     EXPECT_FALSE(ImportCommandFile(session.Store(), path, session.Module(), session.Data().progress));
-    auto texts = session.MessageTexts();
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[texts.size() - 2], "Unexpected or invalid data.\n");
-    EXPECT_EQ(texts.back(), kDataFailed);
+    EXPECT_EQ(session.Ui().LastMessage().text, kInvalid);
+    EXPECT_EQ(session.Simulator().BytesToModule(), "") << "the module is not touched";
+    EXPECT_EQ(session.Simulator().State().groups[2].commands.size(), 5u);
+    EXPECT_EQ(session.Store().CountOf(2), 5);
 }
 
 TEST(CommandFile, NoRoomStopsTheImportPartway) {
@@ -196,17 +211,38 @@ TEST(CommandFile, RefusedWhileBusyOrUnreadable) {
                                    session.Data().progress));
 }
 
-TEST(CommandFile, AFailingCommandEndsTheFileWithTheErrorLine) {
+// The file written up to a failing command ends with the "Error at" line. It
+// takes the chosen name only when no file is there; an earlier export stays
+// and the partial result goes beside it, under the name the message gives.
+TEST(CommandFile, AFailingExportKeepsTheEarlierFileAndWritesThePartOneBeside) {
     SimSession session(DemoState());
     ASSERT_TRUE(session.ConnectAndRead());
-    const std::string path = session.Folder().File("partial.vrcmd");
-    WriteFile(path, "old\n");
+    const std::string partialText = "Group 0 : 1\nError at group 0 command 0\n";
     sim::SimFault fault;
     fault.kind = sim::SimFault::Kind::kDropReply;
+
+    const std::string fresh = session.Folder().File("fresh.vrcmd");
+    session.Simulator().InjectFault(fault);
+    EXPECT_FALSE(ExportCommandFile(session.Store(), fresh, session.Module(), session.Data().progress));
+    EXPECT_EQ(ReadFile(fresh), partialText);
+    EXPECT_EQ(session.Ui().LastMessage().text.rfind("Could not export command 0 in group 0.\n", 0), 0u);
+
+    const std::string path = session.Folder().File("good.vrcmd");
+    WriteFile(path, "old\n");
+    const std::string taken = session.Folder().File("good.partial.vrcmd");
+    WriteFile(taken, "also kept\n");
     session.Simulator().InjectFault(fault);
     EXPECT_FALSE(ExportCommandFile(session.Store(), path, session.Module(), session.Data().progress));
-    EXPECT_EQ(ReadFile(path), "Group 0 : 1\nError at group 0 command 0\n");
-    EXPECT_EQ(session.Ui().LastMessage().text.rfind("Could not export command 0 in group 0.\n", 0), 0u);
+    const std::string beside = session.Folder().File("good.partial-2.vrcmd");
+    EXPECT_EQ(ReadFile(path), "old\n");
+    EXPECT_EQ(ReadFile(taken), "also kept\n");
+    EXPECT_EQ(ReadFile(beside), partialText);
+    EXPECT_EQ(session.Ui().LastMessage().text, "The export stopped before its end: \"" + path +
+                                                   "\" was left as it was.\nThe commands exported up to the "
+                                                   "failure are in \"" + beside + "\".");
+    EXPECT_EQ(session.Ui().LastMessage().icon, kIconError);
+    for (const auto& entry : std::filesystem::directory_iterator(session.Folder().Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".vrcmd."), std::string::npos) << "temporary file left";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/last_error.h"
+#include "faulty_module.h"
 #include "sim_session.h"
 #include "tests/support/fake_serial_line.h"
 
@@ -39,6 +40,21 @@ TEST(Connection, DamagedMessageMemoryIsRepairedWithItsWarning) {
               "The internal message memory check has failed.\nA recovery attempt will be performed, which may erase "
               "all messages.");
     EXPECT_EQ(session.Simulator().State().memoryStatus, 0);
+}
+
+// A module that answers a negative version ID has no language to read or
+// set: nothing is sent for it.
+TEST(Connection, ANegativeVersionIdSkipsTheLanguage) {
+    // Identified as usual, then the version read ("x", then " " for the
+    // value) answers '@', the value -1.
+    SimSession session(DemoState(), CFaultyModule::Factory({CFaultyModule::Rule{"x ", "@", 1}}));
+    ASSERT_TRUE(session.Connect()) << session.Ui().LastMessage().text;
+    EXPECT_EQ(session.Connection().versionId, -1);
+    EXPECT_EQ(session.Simulator().BytesToModule().find('l'), std::string::npos) << session.Simulator().BytesToModule();
+
+    SimSession identified(DemoState());
+    ASSERT_TRUE(identified.Connect());
+    EXPECT_NE(identified.Simulator().BytesToModule().find("lA"), std::string::npos);
 }
 
 TEST(Connection, APortThatDoesNotExistFailsAtOnce) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "faulty_module.h"
 #include "sim_session.h"
 
 namespace {
@@ -34,6 +35,25 @@ TEST(ReaderThreads, SelectionChangesDuringAPassGiveOneMorePassForTheNewest) {
     EXPECT_EQ(session.Waiter().Served(workers.commandReader), 6u);
     EXPECT_EQ(workers.commandReader.Outstanding(), 0u);
     EXPECT_TRUE(session.Store().ContentComplete());
+    EXPECT_EQ(session.Data().progress.OpenRanges(), 0u);
+}
+
+// Only a failed group-mask read ends the group reader's pass: a group whose
+// count cannot be read stays unknown and the later rows are read all the same.
+TEST(ReaderThreads, AFailedCountReadDoesNotEndTheGroupReadersPass) {
+    SimSession session(DemoState(), CFaultyModule::Factory({"cB"}));  // the count of group 1
+    ASSERT_TRUE(session.Connect());
+    CProgramWorkers& workers = session.Workers();
+    workers.groupReader.Start();
+    workers.groupReader.Request(Void{});
+    ASSERT_TRUE(session.Waiter().WaitIdle(workers.groupReader, 120s));
+    EXPECT_EQ(session.Store().CountOf(1), -1);
+    for (int row = 2; row <= kPasswordRow; ++row) EXPECT_GE(session.Store().CountOf(row), 0) << "row " << row;
+    for (int g = 0; g < session.Store().GrammarCount(); ++g) {
+        GroupSnapshot grammar;
+        ASSERT_TRUE(session.Store().TryReadGroup(kFirstGrammarRow + g, grammar));
+        EXPECT_TRUE(grammar.countKnown) << "grammar " << g;
+    }
     EXPECT_EQ(session.Data().progress.OpenRanges(), 0u);
 }
 

@@ -34,7 +34,7 @@ sim::SimPersonalityFactory Controller(sim::Mrc3024Options options = {}) {
 class RoboNovaSession : public SimSession {
 public:
     explicit RoboNovaSession(sim::SimModuleState state, sim::Mrc3024Options options = {})
-        : SimSession(std::move(state), [factory = Controller(options)](sim::SimOptions& o) { o.personalityFactory = factory; }), clock_(Simulator().TimeScale()), scoped_(clock_) {}
+        : SimSession(std::move(state), Controller(options)), clock_(Simulator().TimeScale()), scoped_(clock_) {}
     // While the scaled clock is still in force.
     ~RoboNovaSession() { Disconnect(); }
 

@@ -46,6 +46,9 @@ inline sim::SimModuleState EmptyState() {
 
 class SimSession {
 public:
+    // personality: what sits on the line instead of the module itself.
+    SimSession(sim::SimModuleState state, sim::SimPersonalityFactory personality)
+        : SimSession(std::move(state), [p = std::move(personality)](sim::SimOptions& o) { o.personalityFactory = p; }) {}
     // configure: changes to the simulator's options (another personality).
     explicit SimSession(sim::SimModuleState state, const std::function<void(sim::SimOptions&)>& configure = {}) {
         // The direct link keeps the language in the settings file: keep the
