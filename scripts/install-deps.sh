@@ -14,6 +14,8 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev
   # outside readers used by tests: soxi (wave files), srec_cat and objcopy (Intel HEX)
   sox srecord binutils
+  # the firmware tests: generated Arduino sketches built for real boards
+  gcc-avr avr-libc arduino-core-avr
   # screenshots of the windows
   xvfb x11-apps imagemagick
 )

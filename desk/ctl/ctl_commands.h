@@ -18,6 +18,8 @@ struct CtlRequest {
     std::string what;  // reset: "commands", "messages" or "all"
     std::optional<int> language;
     std::optional<int> knob, level, distance, silence, fast;
+    std::string templateName;  // generate --template
+    bool listTemplates = false;  // generate --list
 };
 
 // "ports": names, friendly names and hardware identifiers.

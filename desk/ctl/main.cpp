@@ -14,6 +14,7 @@
 #include "common/platform/profile_file.h"
 #include "common/platform/program_settings.h"
 #include "desk/ctl/ctl_commands.h"
+#include "desk/ctl/ctl_generate.h"
 #include "desk/model/command_label.h"
 #include "desk/model/content_limits.h"
 
@@ -99,6 +100,12 @@ int main(int argc, char** argv) {
         ->add_option("N", request.language, "language number")
         ->check(CLI::Range(0, 5));
 
+    auto* generate = app.add_subcommand("generate", "write source code for a host program from a code template");
+    auto* listOption = generate->add_flag("--list", request.listTemplates, "list the templates of Config.ini");
+    generate->add_option("--template", request.templateName, "template file of Config.ini (default: the host's)")
+        ->excludes(listOption);
+    generate->add_option("OUT", request.file, "file to write");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -117,6 +124,12 @@ int main(int argc, char** argv) {
         }
     }
     if (request.command == "ports") return RunPorts(request, std::cout);
+    if (request.command == "generate" && request.listTemplates)
+        return ListTemplates(platform::ConfigFilePath(), std::cout, std::cerr);
+    if (request.command == "generate" && request.file.empty()) {
+        std::cerr << "orvanictl: generate needs the file to write (or --list)\n";
+        return kExitUsage;
+    }
     const std::string settingsFile = platform::SettingsFilePath();
     const bool anySetting = request.knob || request.level || request.distance || request.silence || request.fast;
     if (request.command == "settings" && !anySetting) return ShowStoredSettings(settingsFile, std::cout);
