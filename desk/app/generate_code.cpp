@@ -32,8 +32,9 @@ QString QtFilter(const model::FilterEntry& entry) {
   return QStringLiteral("%1 (%2)").arg(description, patterns);
 }
 
+// owners: the candidate of each filter entry (-1 for none), empty for a host's template.
 CodeFileChoice AskForFile(QWidget* parent, const CodeFileRequest& request,
-                          const std::vector<model::TemplateSpec>& candidates) {
+                          const std::vector<model::TemplateSpec>& candidates, const std::vector<int>& owners) {
   if (gChooser) return gChooser(request);
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -43,11 +44,12 @@ CodeFileChoice AskForFile(QWidget* parent, const CodeFileRequest& request,
   dialog.setDefaultSuffix(request.defaultSuffix);
   if (!request.proposedName.isEmpty()) dialog.selectFile(request.proposedName);
   // Choosing among every template, the file gets the extension of the one chosen.
-  if (!candidates.empty()) {
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &request, &candidates](const QString& f) {
-      const qsizetype k = request.filters.indexOf(f);
-      if (k >= 0 && k < static_cast<qsizetype>(candidates.size()))
-        dialog.setDefaultSuffix(QString::fromStdString(candidates[static_cast<std::size_t>(k)].extension));
+  if (!owners.empty()) {
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+      const qsizetype k = request.filters.indexOf(filter);
+      const int owner = k >= 0 && k < static_cast<qsizetype>(owners.size()) ? owners[static_cast<std::size_t>(k)] : -1;
+      if (owner >= 0)
+        dialog.setDefaultSuffix(QString::fromStdString(candidates[static_cast<std::size_t>(owner)].extension));
     });
   }
   if (dialog.exec() != QDialog::Accepted) return {};
@@ -87,7 +89,7 @@ void GenerateCode(QWidget* parent, CProgramData& data, IUserInterface& ui, const
     request.defaultSuffix = QString::fromStdString(candidates.front().extension);
   }
 
-  const CodeFileChoice choice = AskForFile(parent, request, candidates);
+  const CodeFileChoice choice = AskForFile(parent, request, candidates, owners);
   if (choice.path.isEmpty()) return;
   model::TemplateSpec spec;
   if (hostSpec) {
@@ -106,7 +108,9 @@ void GenerateCode(QWidget* parent, CProgramData& data, IUserInterface& ui, const
   // The run waits for the store's readers: off this thread, so the window keeps painting.
   model::GenerateResult result;
   const std::string path = choice.path.toStdString();
-  RunOffGuiThread(parent, [&] { result = model::GenerateCode(settings.DataFolder(), spec, path, data.store, language); });
+  RunOffGuiThread(parent, [&] {
+    result = model::GenerateCode(settings.DataFolder(), spec, path, data.store, language);
+  });
   // A template or output that cannot be opened ends without a message; a template that
   // cannot work is a fault its author must hear of.
   if (result.status == model::GenerateStatus::kBadPattern || result.status == model::GenerateStatus::kTemplateFault)

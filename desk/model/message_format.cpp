@@ -29,7 +29,7 @@ bool ReadBoundedNumber(std::string_view spec, std::size_t& at) {
 }
 
 // Builds a printf format for one insertion from its "!spec!", or nothing when
-// the spec does not suit the value.
+// the conversion does not suit the value.
 bool BuildFormat(std::string_view spec, bool isLabel, std::string& format, char& conversion) {
     std::size_t at = 0;
     std::string flags;

@@ -39,7 +39,7 @@ inline constexpr int kMaxInsertionWidth = 255;
 // suit its value or is not closed, a "%" before any other character - is
 // written literally, so the mistake shows in the generated file where its
 // author will see it (a number inserted as a string would crash a program
-// that trusted the spec).
+// that formatted it blindly).
 std::string ExpandInsertions(std::string_view body, const TemplateInsertions& values);
 
 }  // namespace model

@@ -132,8 +132,9 @@ TEST(TemplateChoice, SpecificationsFiltersAndNames) {
     EXPECT_FALSE(ParseTemplateSpec("a.tpl|ino|f^*^"));
     EXPECT_FALSE(ParseTemplateSpec("|ino|f^*^|//@%c%c"));
 
-    TemplateFilter filter = MakeTemplateFilter(
-        {{"a.tpl", "ino", "A (*.ino)^*.ino^B (*.pde)^*.pde^", "p"}, {"b.tpl", "bs2", "", "p"}, {"c.tpl", "x", "C^*.x^", "p"}});
+    TemplateFilter filter = MakeTemplateFilter({{"a.tpl", "ino", "A (*.ino)^*.ino^B (*.pde)^*.pde^", "p"},
+                                                {"b.tpl", "bs2", "", "p"},
+                                                {"c.tpl", "x", "C^*.x^", "p"}});
     ASSERT_EQ(filter.entries.size(), 5u);
     EXPECT_EQ(filter.owners, (std::vector<int>{0, 0, 1, 2, -1}));
     EXPECT_EQ(filter.entries[2], (FilterEntry{"b.tpl (*.bs2)", "*.bs2"}));
@@ -146,7 +147,8 @@ TEST(TemplateChoice, SpecificationsFiltersAndNames) {
     CTempFolder folder;
     const std::string config = folder.File("Config.ini");
     std::ofstream(config) << "[Arduino]\nTemplate=x/OrvaniArduino.ino.tpl|ino|A^*.ino^|//@%c%c\n"
-                             "[Broken]\nTemplate=only|two\n[Other]\nBridge=b\n[Stamp]\nTemplate=s.tpl|bs2|S^*.bs2^|'@%c%c\n";
+                             "[Broken]\nTemplate=only|two\n[Other]\nBridge=b\n"
+                             "[Stamp]\nTemplate=s.tpl|bs2|S^*.bs2^|'@%c%c\n";
     auto candidates = TemplateCandidates(config);
     ASSERT_EQ(candidates.size(), 2u);
     EXPECT_EQ(candidates[0].section, "Arduino");
