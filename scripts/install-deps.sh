@@ -14,8 +14,9 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev
   # outside readers used by tests: soxi (wave files), srec_cat and objcopy (Intel HEX)
   sox srecord binutils
-  # the bridge firmware for host boards, and simavr to run it in the tests
-  gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev
+  # the bridge firmware for host boards, simavr to run it in the tests, and the
+  # Arduino core to build the generated sketches for real boards
+  gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev arduino-core-avr
   # fuzzing (make fuzz): clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-dev
   # screenshots of the windows

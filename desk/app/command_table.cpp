@@ -21,7 +21,7 @@ constexpr std::array kCommands = {
                 QT_TRANSLATE_NOOP("Command", "Change user interface language\nLanguage"), "", false},
     CommandInfo{kIdGenerateCode, QT_TRANSLATE_NOOP("Command", "&Generate Code..."), "",
                 QT_TRANSLATE_NOOP("Command", "Generate source code template to handle currently defined commands\nGenerate Code..."),
-                "generate", true},
+                "generate", false},
     CommandInfo{kIdUpdateCustomData, QT_TRANSLATE_NOOP("Command", "&Update Custom Data..."), "",
                 QT_TRANSLATE_NOOP("Command", "Build and download new custom data\nUpdate Custom Data"), "customdata", false},
     CommandInfo{kIdExportCommands, QT_TRANSLATE_NOOP("Command", "&Export Commands..."), "",

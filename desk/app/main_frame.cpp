@@ -22,6 +22,7 @@
 
 #include "desk/app/command_ids.h"
 #include "desk/app/command_table.h"
+#include "desk/app/generate_code.h"
 #include "desk/app/gui_wait.h"
 #include "desk/app/icons.h"
 #include "desk/app/params_dlg.h"
@@ -671,6 +672,7 @@ void CMainFrame::OnCommand(int id) {
   switch (id) {
     case kIdConnect: return Connect();
     case kIdDisconnect: return Disconnect();
+    case kIdGenerateCode: return GenerateCode(this, *data_, ui_, settings_, builtinLanguage_);
     case kIdExportCommands: return ExportOrImport(true);
     case kIdImportCommands: return ExportOrImport(false);
     case kIdExit: close(); return;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "common/serial/port_enumeration.h"
+#include "desk/ctl/ctl_generate.h"
 #include "desk/ctl/module_listing.h"
 #include "desk/model/command_label.h"
 #include "desk/model/content_limits.h"
@@ -326,6 +327,7 @@ int RunModuleCommand(CCtlSession& session, const CtlRequest& request, std::ostre
         {"reset", {false, [&] { return Reset(session, request); }}},
         {"settings", {false, [&] { return Settings(session, request, out); }}},
         {"language", {false, [&] { return Language(session, request, out); }}},
+        {"generate", {true, [&] { return GenerateCodeCommand(session, request, out); }}},
     };
     const int errorsBefore = session.Ui().ErrorCount();
     int code = kExitUsage;

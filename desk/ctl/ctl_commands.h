@@ -25,6 +25,8 @@ struct CtlRequest {
     bool oldFormat = false;
     bool slow = false;
     bool checkOnly = false;
+    std::string templateName;  // generate --template
+    bool listTemplates = false;  // generate --list
 };
 
 // "ports": names, friendly names and hardware identifiers.

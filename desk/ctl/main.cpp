@@ -16,6 +16,7 @@
 #include "common/platform/program_settings.h"
 #include "desk/ctl/ctl_commands.h"
 #include "desk/ctl/update_commands.h"
+#include "desk/ctl/ctl_generate.h"
 #include "desk/model/command_label.h"
 #include "desk/model/content_limits.h"
 
@@ -119,6 +120,11 @@ int main(int argc, char** argv) {
     firmware->add_option("FILE", request.files, "firmware update file (*.ORNFW)")->required()->expected(1);
     firmware->add_flag("--check-only", request.checkOnly, "only check the file");
     firmware->add_flag("--slow", request.slow, "Slow Transfer: stay at 115200 baud");
+    auto* generate = app.add_subcommand("generate", "write source code for a host program from a code template");
+    auto* listOption = generate->add_flag("--list", request.listTemplates, "list the templates of Config.ini");
+    generate->add_option("--template", request.templateName, "template file of Config.ini (default: the host's)")
+        ->excludes(listOption);
+    generate->add_option("OUT", request.file, "file to write");
 
     try {
         app.parse(argc, argv);
@@ -138,6 +144,12 @@ int main(int argc, char** argv) {
         }
     }
     if (request.command == "ports") return RunPorts(request, std::cout);
+    if (request.command == "generate" && request.listTemplates)
+        return ListTemplates(platform::ConfigFilePath(), std::cout, std::cerr);
+    if (request.command == "generate" && request.file.empty()) {
+        std::cerr << "orvanictl: generate needs the file to write (or --list)\n";
+        return kExitUsage;
+    }
     const std::string settingsFile = platform::SettingsFilePath();
     if (IsUpdateCommand(request.command)) {
         if (UpdateCommandNeedsPort(request) && request.port.empty()) request.port = ConfiguredPort(settingsFile);

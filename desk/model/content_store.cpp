@@ -680,3 +680,5 @@ int CContentStore::CountWait(int row) {
     CRecordGuard guard(group.lock);
     return group.countKnown ? group.count : -1;
 }
+
+void CContentStore::WaitForReaders() { CRecordGuard guard(storeLock_); }

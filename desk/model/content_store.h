@@ -171,6 +171,8 @@ public:
     int GrammarCount() const;
     // The count of a row, waiting for the record (workers); -1 when unknown.
     int CountWait(int row);
+    // Takes and releases the store lock: returns once no reader holds it.
+    void WaitForReaders();
 
     // ---- Blocking access for the file procedures ---------------------------
     // The caller holds the group (LockGroup/UnlockGroup) while it uses the

@@ -61,7 +61,6 @@ TEST(DeskMainWindow, ConnectReadsGroupsAndCommandsInTheBackground) {
   EXPECT_FALSE(frame.Enabled(kIdConnect));
   EXPECT_TRUE(frame.Enabled(kIdDisconnect));
   // Commands of later parts of the program stay disabled even when their rule would allow them.
-  EXPECT_FALSE(frame.Action(kIdGenerateCode)->isEnabled());
   EXPECT_FALSE(frame.Action(kIdDialTones)->isEnabled());
   EXPECT_TRUE(frame.Action(kIdExportCommands)->isEnabled());
 

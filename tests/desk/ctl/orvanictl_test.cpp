@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -339,3 +340,54 @@ TEST_F(OrvanictlStamp, TheRenewalQuestionIsAnsweredOnTheConsole) {
 }
 
 }  // namespace
+
+TEST(OrvanictlGenerate, ListsTheTemplatesWithoutAModule) {
+    CTempFolder folder;
+    const std::string out = folder.File("out");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        execl(ORVANI_BIN_DIR "/orvanictl", "orvanictl", "-p", "/nonexistent", "generate", "--list", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string listed = ReadAll(out);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 8) << listed;
+    EXPECT_NE(listed.find("OrvaniArduino.ino.tpl\tArduino\tOrvaniArduino.ino.tpl|ino|"), std::string::npos) << listed;
+}
+
+TEST_F(Orvanictl, GenerateNeedsATemplateOnTheDirectLinkAndWritesEveryShippedOne) {
+    const std::string out = folder_.File("demo.out");
+    CtlRun direct = Ctl({"generate", out});
+    EXPECT_EQ(direct.code, 2);
+    EXPECT_NE(direct.err.find("--template NAME"), std::string::npos) << direct.err;
+    EXPECT_NE(direct.err.find("OrvaniStamp.bpx.tpl"), std::string::npos) << direct.err;
+    CtlRun unknown = Ctl({"generate", "--template", "Nothing.tpl", out});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.err.find("Information: No code generation template selected!"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    for (const char* name : {"OrvaniArduino.ino.tpl", "OrvaniStamp.bs2.tpl", "OrvaniStamp.bse.tpl",
+                             "OrvaniStamp.bsx.tpl", "OrvaniStamp.bsp.tpl", "OrvaniStamp.bpe.tpl",
+                             "OrvaniStamp.bpx.tpl", "OrvaniRoboBasic.bas.tpl"}) {
+        // A path counts by its file name.
+        CtlRun run = Ctl({"generate", "--template", std::string("/elsewhere/") + name, out});
+        ASSERT_EQ(run.code, 0) << name << ": " << run.err;
+        const std::string code = ReadAll(out);
+        EXPECT_NE(code.find("LIGHTS_ON"), std::string::npos) << name;
+        EXPECT_NE(code.find("ROOM1"), std::string::npos) << name;  // stored as ROOM^B
+        EXPECT_NE(code.find("OPEN_SESAME"), std::string::npos) << name;
+        // Every directive did its work: none is left, nor an insertion.
+        for (const char* leftover : {"//@", "'@", "%1", "%2", "%3", "%4", "%5", "%0"})
+            EXPECT_EQ(code.find(leftover), std::string::npos) << name << " keeps " << leftover;
+    }
+
+    // A file where the folder should be: the write fails, and says so.
+    CtlRun unwritable = Ctl({"generate", "--template", "OrvaniArduino.ino.tpl", out + "/inside.ino"});
+    EXPECT_EQ(unwritable.code, 1);
+    EXPECT_NE(unwritable.err.find("could not generate code"), std::string::npos) << unwritable.err;
+}
