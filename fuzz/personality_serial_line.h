@@ -113,6 +113,11 @@ private:
     sim::SimModuleState& State() override { return state_; }
     void SwitchTo(std::unique_ptr<sim::CSimPersonality> next) override { next_ = std::move(next); }
     void Note(std::string_view) override {}
+    // An in-process line: no modem lines, never leaves the bus.
+    sim::SimLineSignals LineSignals() const override { return {}; }
+    void Reenumerate(const std::string&, std::uint32_t) override {}
+    std::string PortName() const override { return "fuzz"; }
+    void SetPortIdentity(const std::string&, const std::string&) override {}
 
     void TakeSwitch() {
         if (!next_) return;

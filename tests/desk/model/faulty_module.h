@@ -92,6 +92,14 @@ private:
         sim::SimModuleState& State() override { return line_.State(); }
         void SwitchTo(std::unique_ptr<sim::CSimPersonality> next) override { line_.SwitchTo(std::move(next)); }
         void Note(std::string_view text) override { line_.Note(text); }
+        sim::SimLineSignals LineSignals() const override { return line_.LineSignals(); }
+        void Reenumerate(const std::string& newName, std::uint32_t afterMs) override {
+            line_.Reenumerate(newName, afterMs);
+        }
+        std::string PortName() const override { return line_.PortName(); }
+        void SetPortIdentity(const std::string& friendlyName, const std::string& hardwareId) override {
+            line_.SetPortIdentity(friendlyName, hardwareId);
+        }
 
     private:
         CFaultyModule& owner_;
