@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/platform/paths.h"
+#include "common/platform/virtual_port_lock.h"
 #include "desk/app/command_ids.h"
 #include "desk/app/voice_command_view.h"
 #include "desk/app/voice_groups_view.h"
@@ -58,6 +59,9 @@ TEST(DeskConnectionFailures, NothingAnswering) {
   ASSERT_TRUE(platform::CreateFolders(silentFolder.toStdString()));
   ASSERT_TRUE(QFile::link(QString::fromLatin1(ptsname(master)), silentFolder + "/silent"));
   const std::string silent = (silentFolder + "/silent").toStdString();
+  // Alive while this test serves it, as a running simulator's port is.
+  platform::CVirtualPortLock alive;
+  ASSERT_TRUE(alive.Acquire(silent));
   const std::unique_ptr<CPortList> ports = UsePort(fixture, silent, silentFolder);
   ASSERT_EQ(ports->Ports(), std::vector<std::string>{silent});
   CMainFrame other(fixture.Settings(), *ports);

@@ -21,6 +21,7 @@
 
 #include "common/platform/paths.h"
 #include "common/platform/profile_file.h"
+#include "common/platform/virtual_port_lock.h"
 #include "desk/app/app_start.h"
 #include "desk/app/command_ids.h"
 #include "desk/app/command_table.h"
@@ -156,6 +157,9 @@ TEST(DeskFrame, PortArrivalRefreshesTheListASecondLater) {
   const auto list = MakePortList(*settings, PortSources{tree.sys(), tree.ports()});
   CMainFrame frame(*settings, *list);
   const int before = frame.PortCombo()->count();
+  // A live registration: the lock first, as a serving program takes it.
+  platform::CVirtualPortLock alive;
+  ASSERT_TRUE(alive.Acquire((ports + "/test-arrival").toStdString()));
   ASSERT_TRUE(QFile::link("/dev/null", ports + "/test-arrival"));
   ASSERT_TRUE(WaitUntil([&] { return frame.PortRefreshPending(); }, 5000));
   EXPECT_EQ(frame.PortCombo()->count(), before);  // not yet: one second after the last change
