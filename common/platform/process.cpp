@@ -51,14 +51,19 @@ private:
 // The child starts with default signal handling and nothing blocked, whatever
 // the starting thread had (a reader thread may block signals; a parent may
 // ignore SIGPIPE, which the child must not inherit).
-void ResetSignals(posix_spawnattr_t* attributes) {
+void ResetSignals(posix_spawnattr_t* attributes, bool ownGroup) {
     sigset_t none;
     sigemptyset(&none);
     sigset_t all;
     sigfillset(&all);
     ::posix_spawnattr_setsigmask(attributes, &none);
     ::posix_spawnattr_setsigdefault(attributes, &all);
-    ::posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (ownGroup) {
+        ::posix_spawnattr_setpgroup(attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    ::posix_spawnattr_setflags(attributes, flags);
 }
 
 void RouteStream(posix_spawn_file_actions_t* actions, int target_fd, ChildStream how, int pipe_write_fd) {
@@ -110,7 +115,7 @@ bool CChildProcess::Start(const std::vector<std::string>& argv, const ChildOptio
     }
 
     CSpawnSetup setup;
-    ResetSignals(setup.attributes());
+    ResetSignals(setup.attributes(), options.ownProcessGroup);
     ::posix_spawn_file_actions_addopen(setup.actions(), STDIN_FILENO, kNullDevice, O_RDONLY, 0);
     RouteStream(setup.actions(), STDOUT_FILENO, options.output, pipe_fds[1]);
     RouteStream(setup.actions(), STDERR_FILENO, options.error, pipe_fds[1]);
@@ -134,6 +139,7 @@ bool CChildProcess::Start(const std::vector<std::string>& argv, const ChildOptio
     std::lock_guard<std::mutex> lock(mutex_);
     pid_ = pid;
     output_fd_ = pipe_fds[0];
+    own_group_ = options.ownProcessGroup;
     reaped_ = false;
     exit_code_ = 0;
     return true;
@@ -214,6 +220,9 @@ bool CChildProcess::Terminate() {
         return false;
     }
     if (reaped_) return true;
+    // The group outlives its leader while a member lives; until the leader
+    // is reaped its pid cannot name another group.
+    if (own_group_ && ::kill(-pid_, SIGKILL) == 0) return true;
     if (::kill(pid_, SIGKILL) != 0) {
         SetLastErrorFromErrno();
         return false;

@@ -30,6 +30,9 @@ struct ChildOptions {
     std::string working_folder;
     ChildStream output = ChildStream::kInherit;
     ChildStream error = ChildStream::kInherit;
+    // The child leads a new process group, so Terminate ends it together with
+    // everything it started, and a terminal's Ctrl+C reaches only the parent.
+    bool ownProcessGroup = false;
 };
 
 // Exit code reported for a child ended by a signal: 128 + the signal number,
@@ -65,10 +68,14 @@ public:
     std::optional<int> Wait();
     // The exit code when the child has ended, nullopt while it runs.
     std::optional<int> TryWait();
-    // Kills the child (SIGKILL) unless it has already been reaped.
+    // Kills the child (SIGKILL), and its process group when it leads one,
+    // unless it has already been reaped.
     bool Terminate();
 
     bool Started() const { return pid_ > 0; }
+    // The parent's read end of the output pipe (-1 without one), for a reader
+    // that polls it together with a wake-up descriptor.
+    int OutputDescriptor() const { return output_fd_; }
     pid_t Id() const { return pid_; }
 
 private:
@@ -76,6 +83,7 @@ private:
 
     pid_t pid_ = -1;
     int output_fd_ = -1;
+    bool own_group_ = false;
     // Guards reaping against a concurrent Terminate: the pid stays ours (a
     // zombie at worst) until it is reaped under this lock.
     std::mutex mutex_;

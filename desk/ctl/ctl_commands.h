@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "desk/ctl/ctl_session.h"
 
@@ -18,6 +19,12 @@ struct CtlRequest {
     std::string what;  // reset: "commands", "messages" or "all"
     std::optional<int> language;
     std::optional<int> knob, level, distance, silence, fast;
+    // build-data, download, update-firmware
+    std::vector<std::string> files;
+    std::string outputPrefix;
+    bool oldFormat = false;
+    bool slow = false;
+    bool checkOnly = false;
 };
 
 // "ports": names, friendly names and hardware identifiers.

@@ -14,6 +14,7 @@
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // the module or a file operation failed, or the user said no
 inline constexpr int kExitUsage = 2;    // the command line was wrong
+inline constexpr int kExitCancelled = 3;  // the user stopped it (Ctrl+C)
 
 class CCtlSession : public IConnectionFrontEnd {
 public:

@@ -3,7 +3,8 @@
 //   orvanictl [-p PORT] COMMAND [ARGUMENTS] [OPTIONS]
 //
 // Exit codes: 0 success, 1 the module (or a file) failed or a question was
-// answered no, 2 the command line was wrong.
+// answered no, 2 the command line was wrong, 3 cancelled (Ctrl+C while a
+// companion program ran).
 #include <unistd.h>
 
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "common/platform/profile_file.h"
 #include "common/platform/program_settings.h"
 #include "desk/ctl/ctl_commands.h"
+#include "desk/ctl/update_commands.h"
 #include "desk/model/command_label.h"
 #include "desk/model/content_limits.h"
 
@@ -99,6 +101,25 @@ int main(int argc, char** argv) {
         ->add_option("N", request.language, "language number")
         ->check(CLI::Range(0, 5));
 
+    auto* buildData = app.add_subcommand("build-data", "build custom data from vendor projects; print its contents");
+    buildData->add_option("PROJECT", request.files, "QuickSynthesis (*.qxp), QuickT2SI (*.rsc) or Acoustic Model "
+                                                    "Combiner (*.amc) projects, in build order")
+        ->required();
+    buildData->add_option("-o,--output", request.outputPrefix,
+                          std::string("output path without extension (default: ") + kDefaultDataPrefix + ")");
+    buildData->add_flag("--old-format", request.oldFormat, "Orvani 2.0 data area (the builder's own addresses)");
+    buildData->add_flag("--json", request.json, "print JSON");
+    auto* download = app.add_subcommand("download", "write a custom data image into the module's flash");
+    download->add_option("FILE", request.files, "Intel HEX image (*.hex)")
+        ->required()
+        ->expected(1)
+        ->check(CLI::ExistingFile);
+    download->add_flag("--slow", request.slow, "Slow Transfer: stay at 115200 baud");
+    auto* firmware = app.add_subcommand("update-firmware", "check a firmware file and write it into the module");
+    firmware->add_option("FILE", request.files, "firmware update file (*.ORNFW)")->required()->expected(1);
+    firmware->add_flag("--check-only", request.checkOnly, "only check the file");
+    firmware->add_flag("--slow", request.slow, "Slow Transfer: stay at 115200 baud");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -118,6 +139,16 @@ int main(int argc, char** argv) {
     }
     if (request.command == "ports") return RunPorts(request, std::cout);
     const std::string settingsFile = platform::SettingsFilePath();
+    if (IsUpdateCommand(request.command)) {
+        if (UpdateCommandNeedsPort(request) && request.port.empty()) request.port = ConfiguredPort(settingsFile);
+        if (UpdateCommandNeedsPort(request) && request.port.empty()) {
+            std::cerr << "orvanictl: no port configured; give one with -p PORT (see \"orvanictl ports\")\n";
+            return kExitUsage;
+        }
+        const bool terminal = isatty(STDERR_FILENO) != 0;
+        CConsoleUserInterface ui(std::cin, std::cerr, yes, terminal);
+        return RunUpdateCommand(request, ui, std::cout, std::cerr, terminal);
+    }
     const bool anySetting = request.knob || request.level || request.distance || request.silence || request.fast;
     if (request.command == "settings" && !anySetting) return ShowStoredSettings(settingsFile, std::cout);
     if (request.port.empty()) request.port = ConfiguredPort(settingsFile);
