@@ -86,7 +86,10 @@ CToneDlg::CToneDlg(CProgramData& data, QWidget* parent) : QDialog(parent), data_
 
   duration_ = new QLineEdit(QString::number(kInitialDurationMs), this);
   duration_->setMaxLength(6);
+  duration_->setMaximumWidth(duration_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
   number_ = new QLineEdit(QString::fromLatin1(kInitialNumber), this);
+  // The whole initial number fits, with room for a few more characters.
+  number_->setMinimumWidth(number_->fontMetrics().horizontalAdvance(QString::fromLatin1(kInitialNumber) + "0000") + 16);
   auto* durationLabel = new QLabel(tr("Tone &duration (ms):"), this);
   durationLabel->setBuddy(duration_);
   auto* numberLabel = new QLabel(tr("Phone &number:"), this);
@@ -94,7 +97,7 @@ CToneDlg::CToneDlg(CProgramData& data, QWidget* parent) : QDialog(parent), data_
   auto* compose = new QPushButton(tr("C&ompose"), this);
   auto* fields = new QGridLayout;
   fields->addWidget(durationLabel, 0, 0);
-  fields->addWidget(duration_, 0, 1);
+  fields->addWidget(duration_, 0, 1, Qt::AlignLeft);
   fields->addWidget(numberLabel, 1, 0);
   fields->addWidget(number_, 1, 1);
   fields->addWidget(compose, 1, 2);
