@@ -131,6 +131,11 @@ QString CPinControlDlg::StatusText(int pin) const {
   return pins_[static_cast<std::size_t>(pin - 1)].status->text();
 }
 
+void CPinControlDlg::reject() {
+  if (OffGuiWorkRunning()) return;
+  QDialog::reject();
+}
+
 void CPinControlDlg::UpdateRules() { ApplyControlRules<State>(kRules, state_, controls_); }
 
 }  // namespace desk

@@ -36,6 +36,9 @@ class CPinControlDlg : public QDialog {
   QString StatusText(int pin) const;
   QWidget* Control(int id) const { return ControlOf(controls_, id); }
 
+  // Not while the module is at work: the work's state lives in the handler under way.
+  void reject() override;
+
   struct State {
     bool busy = false;
   };

@@ -195,6 +195,11 @@ void CToneDlg::Compose() {
   });
 }
 
+void CToneDlg::reject() {
+  if (OffGuiWorkRunning()) return;
+  QDialog::reject();
+}
+
 void CToneDlg::UpdateRules() { ApplyControlRules<State>(kRules, state_, controls_); }
 
 }  // namespace desk

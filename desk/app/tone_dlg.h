@@ -52,6 +52,9 @@ class CToneDlg : public QDialog {
   QLineEdit* NumberEdit() const { return number_; }
   QWidget* Control(int id) const { return ControlOf(controls_, id); }
 
+  // Not while the module is at work: the work's state lives in the handler under way.
+  void reject() override;
+
   struct State {
     bool playing = false;
   };
