@@ -6,8 +6,10 @@
 #include <QtGui/QInputEvent>
 #include <QtWidgets/QWidget>
 
-#include <atomic>
+#include <memory>
 #include <thread>
+
+#include "desk/app/module_thread.h"
 
 namespace desk {
 namespace {
@@ -46,23 +48,44 @@ class CInputBlocker : public QObject {
 
 bool OffGuiWorkRunning() { return gDepth > 0; }
 
-void RunOffGuiThread(QWidget* mainWindow, const std::function<void()>& work) {
+namespace {
+
+// Starts the work through `launch` (which runs it on some other thread and then calls the
+// completion it is given) and serves this thread's events until it is done.
+void WaitForWork(QWidget* mainWindow, const std::function<void(std::function<void()>)>& launch) {
   QEventLoop loop;
   CInputBlocker blocker(mainWindow);
   QCoreApplication::instance()->installEventFilter(&blocker);
   ++gDepth;
-  std::atomic<bool> done{false};
-  std::thread helper([&] {
-    work();
-    done = true;
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  // The helper's last act posts an event, which wakes this loop; events posted before the
-  // loop started are served too, so no wake-up is lost.
-  while (!done) loop.processEvents(QEventLoop::WaitForMoreEvents);
-  helper.join();
+  // The end is an event for this thread: it sets the flag here and wakes the loop, and
+  // nothing on the other thread touches this frame after the work is done.
+  auto done = std::make_shared<bool>(false);
+  launch([done] { QMetaObject::invokeMethod(QCoreApplication::instance(), [done] { *done = true; }, Qt::QueuedConnection); });
+  while (!*done) loop.processEvents(QEventLoop::WaitForMoreEvents);
   --gDepth;
   QCoreApplication::instance()->removeEventFilter(&blocker);
+}
+
+}  // namespace
+
+void RunOffGuiThread(QWidget* mainWindow, const std::function<void()>& work) {
+  std::thread helper;
+  WaitForWork(mainWindow, [&](std::function<void()> finished) {
+    helper = std::thread([&work, finished = std::move(finished)] {
+      work();
+      finished();
+    });
+  });
+  helper.join();
+}
+
+void RunOnModuleThread(QWidget* mainWindow, CModuleThread& thread, const std::function<void()>& work) {
+  WaitForWork(mainWindow, [&](std::function<void()> finished) {
+    thread.Post([&work, finished = std::move(finished)] {
+      work();
+      finished();
+    });
+  });
 }
 
 }  // namespace desk

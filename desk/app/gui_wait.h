@@ -12,7 +12,11 @@ class QWidget;
 
 namespace desk {
 
+class CModuleThread;
+
 void RunOffGuiThread(QWidget* mainWindow, const std::function<void()>& work);
+// The same wait, with the work run on a given module thread (after what is queued there).
+void RunOnModuleThread(QWidget* mainWindow, CModuleThread& thread, const std::function<void()>& work);
 // True while some RunOffGuiThread is waiting (timers use it to skip their module work).
 bool OffGuiWorkRunning();
 

@@ -20,12 +20,17 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "desk/app/about_dlg.h"
 #include "desk/app/command_ids.h"
 #include "desk/app/command_table.h"
 #include "desk/app/generate_code.h"
 #include "desk/app/gui_wait.h"
 #include "desk/app/icons.h"
+#include "desk/app/lipsync_dlg.h"
 #include "desk/app/params_dlg.h"
+#include "desk/app/pin_control_dlg.h"
+#include "desk/app/sonic_dlg.h"
+#include "desk/app/tone_dlg.h"
 #include "desk/app/training_dlg.h"
 #include "desk/app/voice_command_view.h"
 #include "desk/app/voice_groups_view.h"
@@ -694,6 +699,11 @@ void CMainFrame::OnCommand(int id) {
     // The page owns its handlers; the loader needs the port, so both run only disconnected.
     case kIdUpdateCustomData: return soundTableDlg_->ShowCustomData();
     case kIdUpdateFirmware: return soundTableDlg_->UpdateFirmware();
+    case kIdConfigurePins: return OpenPinControl();
+    case kIdDialTones: return OpenDialTones();
+    case kIdSonicNet: return OpenSonicNet();
+    case kIdLipSync: return OpenLipSync();
+    case kIdAbout: return ShowAbout();
     default: return;  // popups and commands of later parts of the program
   }
 }
@@ -711,7 +721,8 @@ void CMainFrame::Connect() {
     UpdateInterface();
     return;
   }
-  paramsDlg_->MarkApplied(values);
+  // Only what the module took counts as applied: after a failure Apply offers the values again.
+  if (connection_.settingsApplied) paramsDlg_->MarkApplied(values);
   builtinLanguage_ = connection_.language;
   FillBuiltinLanguages(BuiltinLanguageCount(connection_.versionId));
   // Start and request the group reader, and the command reader for the selected row.
@@ -974,6 +985,40 @@ void CMainFrame::PlaySound() {
   const int index = commandView_->SelectedIndex();
   if (index < 0) return;
   RunModule([&] { data_->module.PlaySentence(index, kPlaySoundLevel); });
+}
+
+// The tool dialogs own their handlers; the frame opens them and then looks at its commands
+// again. Sonic net and lip-sync keep their timers and enable rules running in their own
+// modal loop (QDialog::exec), and the window is blocked behind them meanwhile.
+
+void CMainFrame::OpenPinControl() {
+  CPinControlDlg dialog(*data_, PinCountForVersion(connection_.versionId), this);
+  dialog.exec();
+  UpdateInterface();
+}
+
+void CMainFrame::OpenDialTones() {
+  CToneDlg dialog(*data_, this);
+  dialog.exec();
+  UpdateInterface();
+}
+
+void CMainFrame::OpenSonicNet() {
+  CSonicDlg dialog(*data_, ui_, connection_.connected, DefaultTokenToolEnvironment(), this);
+  const int result = dialog.exec();
+  UpdateInterface();
+  if (result == QDialog::Accepted) ui_.ShowMessage(kTokenMixNotice, kCaptionInformation, kIconInformation);
+}
+
+void CMainFrame::OpenLipSync() {
+  CLipsyncDlg dialog(*data_, connection_.connected, this);
+  dialog.exec();
+  UpdateInterface();
+}
+
+void CMainFrame::ShowAbout() {
+  CAboutDlg dialog(this);
+  dialog.exec();
 }
 
 void CMainFrame::SwitchInterfaceLanguage(int index) {

@@ -169,6 +169,11 @@ class CMainFrame : public QMainWindow, public IProgramNotify, public IProgressOb
   void SetBuiltinLanguage(int language);
   void ResetMemory(int id);
   void PlaySound();
+  void OpenPinControl();
+  void OpenDialTones();
+  void OpenSonicNet();
+  void OpenLipSync();
+  void ShowAbout();
   void SwitchInterfaceLanguage(int index);
 
   platform::CProgramSettings& settings_;

@@ -78,13 +78,19 @@ void CTrainingDlg::PressPhase() {
     if (phase_ == 1 && !data_.store.EraseTraining(data_.module, group_, index_)) return;
     trained = data_.store.TrainCommand(data_.module, group_, index_, outcome);
   });
-  outcome_ = trained ? outcome : CVoiceModule::kOutcomeFailed;
+  // A timed-out training is a failed exchange that still has its outcome: the phase is
+  // offered again, and whatever an earlier phase stored stays.
+  outcome_ = trained || outcome == CVoiceModule::kOutcomeTimedOut ? outcome : CVoiceModule::kOutcomeFailed;
   phaseButton_->setEnabled(true);
   cancel_->setEnabled(true);
   Decide(trained);
 }
 
 void CTrainingDlg::Decide(bool trained) {
+  if (outcome_ == CVoiceModule::kOutcomeTimedOut) {
+    accept();  // the handler offers the same phase again
+    return;
+  }
   if (!trained || outcome_ == CVoiceModule::kOutcomeFailed) {
     if (phase_ == 1) {
       accept();  // the handler stops on the failed outcome
@@ -97,7 +103,7 @@ void CTrainingDlg::Decide(bool trained) {
     EraseAndCancel();
     return;
   }
-  if (outcome_ < kFirstSimilarOutcome) {  // no conflict, or timed out
+  if (outcome_ < kFirstSimilarOutcome) {  // no conflict
     accept();
     return;
   }

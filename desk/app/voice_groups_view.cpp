@@ -119,8 +119,10 @@ void CVoiceGroupsView::SelectRow(int row) {
 
 int CVoiceGroupsView::TotalColumnWidth() const {
   int width = 0;
-  for (int column = 0; column < columnCount(); ++column) width += columnWidth(column);
-  return width;
+  for (int column = 0; column < kColumnCommands; ++column) width += columnWidth(column);
+  // The last column stretches over whatever room the view has: what it needs is its own
+  // width, not the view's.
+  return width + kCommandsColumnWidth;
 }
 
 }  // namespace desk

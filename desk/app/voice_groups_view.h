@@ -22,6 +22,7 @@ class CVoiceGroupsView : public QTreeWidget {
   void SelectRow(int row);
   // The Description text of a store row ("Trigger", "Group", ...).
   static QString Description(int row);
+  // What the columns need side by side (the stretched last column counted at its own width).
   int TotalColumnWidth() const;
 
   enum Column { kColumnImage = 0, kColumnIndex = 1, kColumnDescription = 2, kColumnCommands = 3 };

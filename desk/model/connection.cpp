@@ -149,6 +149,7 @@ bool ConnectModule(CProgramData& data, const std::string& port, ConnectionState&
     if (!ConnectDevice(module, port)) return false;
     state.connected = true;
     state.versionId = -1;
+    state.settingsApplied = false;
     state.port = port;
     if (CVoiceProxy* proxy = module.CurrentTransport()) state.deviceName = DeviceTitle(*proxy);
     frontEnd.OnConnectionChanged(state);
@@ -183,7 +184,7 @@ bool ConnectModule(CProgramData& data, const std::string& port, ConnectionState&
         data.store.LoadWordSetLabels(frontEnd.WordSetLabels(language));
     }
 
-    ApplyRecognitionSettings(module, frontEnd.StoredRecognitionSettings(), versionId);
+    state.settingsApplied = ApplyRecognitionSettings(module, frontEnd.StoredRecognitionSettings(), versionId);
     frontEnd.OnConnectionChanged(state);
     return true;
 }

@@ -33,6 +33,8 @@ struct ConnectionState {
     int language = 0;    // the module's recognition language
     std::string port;
     std::string deviceName;  // "Orvani (Rev 2)"
+    // The stored recognition settings were all taken by the module at connection.
+    bool settingsApplied = false;
 };
 
 class IConnectionFrontEnd {

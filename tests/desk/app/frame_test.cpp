@@ -93,12 +93,13 @@ TEST(DeskFrame, MenusToolbarStatusBarAndPanes) {
   // Nothing before identification under Set Language.
   EXPECT_TRUE(frame.BuiltinLanguageMenu()->actions().isEmpty());
 
-  // Disconnected: Connect, Port, Language and the two update pages (the port is free) are on;
-  // later parts off.
+  // Disconnected: Connect, Port, Language, the two update pages (the port is free), Sonic Net (its
+  // tokens need no module) and the windows of their own are on; later parts off.
   for (const CommandInfo& info : CommandTable()) {
     const bool expected = info.id == kIdConnect || info.id == kIdPort || info.id == kIdLanguage ||
                           info.id == kIdRecognitionSettings || info.id == kIdExit ||
-                          info.id == kIdUpdateCustomData || info.id == kIdUpdateFirmware;
+                          info.id == kIdUpdateCustomData || info.id == kIdUpdateFirmware || info.id == kIdSonicNet ||
+                          info.id == kIdAbout;
     EXPECT_EQ(frame.Action(info.id)->isEnabled(), expected) << info.id;
   }
   // A disabled command does nothing, whatever key reached it.
@@ -114,6 +115,23 @@ TEST(DeskFrame, MenusToolbarStatusBarAndPanes) {
   frame.resize(900, 500);
   Pump(10);
   EXPECT_EQ(frame.findChild<QLabel*>("ConnectionPane")->width(), 450);
+}
+
+// With no saved position the group list gets its columns' width and the command list the rest,
+// which is most of the window.
+TEST(DeskFrame, FirstStartLeavesTheCommandListMostOfTheWidth) {
+  EnsureApplication();
+  QTemporaryDir folder;
+  SysfsFixture tree;
+  const auto settings = MakeSettings(folder.path());
+  const auto noPorts = MakePortList(*settings, PortSources{tree.sys(), tree.ports()});
+  CMainFrame frame(*settings, *noPorts);
+  frame.show();
+  Pump(10);
+  const QList<int> sizes = frame.Splitter()->sizes();
+  ASSERT_EQ(sizes.size(), 2);
+  EXPECT_GT(sizes[1], sizes[0]);
+  EXPECT_GE(sizes[0], frame.GroupsView()->TotalColumnWidth());
 }
 
 TEST(DeskFrame, PlacementAndSplitterComeBack) {

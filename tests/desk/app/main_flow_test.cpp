@@ -7,11 +7,16 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "desk/app/command_ids.h"
 #include "desk/app/command_table.h"
+#include "desk/app/params_dlg.h"
 #include "desk/app/training_dlg.h"
 #include "desk/app/voice_command_view.h"
 #include "desk/app/voice_groups_view.h"
@@ -37,11 +42,20 @@ class CTrainingPresser {
       if (dialog == nullptr || dialog->property("pressed").toBool()) return;
       dialog->setProperty("pressed", true);
       titles << dialog->Title() + " | " + dialog->Subtitle();
-      dialog->PressPhase();
+      if (stored) storedAtOpening << stored();
+      if (dialog->Phase() == cancelPhase)
+        dialog->reject();
+      else
+        dialog->PressPhase();
     });
     timer_.start();
   }
   QStringList titles;
+  // The dialog of this phase is cancelled instead of pressed.
+  int cancelPhase = 0;
+  // What the module holds for the command when each dialog opens.
+  std::function<int()> stored;
+  QList<int> storedAtOpening;
 
  private:
   QTimer timer_;
@@ -60,8 +74,8 @@ TEST(DeskMainWindow, ConnectReadsGroupsAndCommandsInTheBackground) {
   EXPECT_EQ(frame.VersionId(), 12);
   EXPECT_FALSE(frame.Enabled(kIdConnect));
   EXPECT_TRUE(frame.Enabled(kIdDisconnect));
-  // Commands of later parts of the program stay disabled even when their rule would allow them.
-  EXPECT_FALSE(frame.Action(kIdDialTones)->isEnabled());
+  // The tool dialogs follow their rules.
+  EXPECT_TRUE(frame.Action(kIdDialTones)->isEnabled());
   EXPECT_TRUE(frame.Action(kIdExportCommands)->isEnabled());
 
   frame.OnIdle();
@@ -273,6 +287,77 @@ TEST(DeskMainWindow, TrainingConflictRefusedErasesIt) {
   EXPECT_EQ(presser.titles.size(), 1);
   frame.OnIdle();
   EXPECT_EQ(fixture.CommandText(3, Column::kColumnTrained), "0");
+}
+
+// A training phase that times out is offered again; phase 1's training stays while phase 2
+// is repeated.
+TEST(DeskMainWindow, TimedOutTrainingPhaseIsOfferedAgain) {
+  struct Case {
+    std::vector<const char*> outcomes;
+    QList<int> phases;
+    QList<int> storedAtOpening;
+  };
+  const Case cases[] = {
+      {{"next training: ok", "next training: timeout"}, {1, 2, 2}, {0, 1, 1}},
+      {{"next training: timeout"}, {1, 1, 2}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    CDeskFixture fixture;
+    CMainFrame& frame = fixture.Frame();
+    ASSERT_TRUE(fixture.ConnectAndRead());
+    ASSERT_TRUE(fixture.SelectGroup(1));
+    frame.CommandView()->SelectIndex(3);  // TEMPERATURE, untrained
+    for (const char* outcome : c.outcomes) ASSERT_TRUE(fixture.Simulator().Queue(outcome));
+    CTrainingPresser presser;
+    presser.stored = [&] { return fixture.Simulator().State().groups[1].commands[3].trainings; };
+    frame.OnCommand(kIdTrainCommand);
+    QList<int> phases;
+    for (const QString& title : presser.titles) phases << title.section("Phase ", 1).left(1).toInt();
+    EXPECT_EQ(phases, c.phases) << presser.titles.join(" / ").toStdString();
+    EXPECT_EQ(presser.storedAtOpening, c.storedAtOpening);
+    EXPECT_TRUE(fixture.Answers().AnyTextContains("Timeout expired.\n"));
+    EXPECT_EQ(fixture.Simulator().State().groups[1].commands[3].trainings, 2);
+    frame.OnIdle();
+    EXPECT_EQ(fixture.CommandText(3, Column::kColumnTrained), "2");
+  }
+}
+
+TEST(DeskMainWindow, CancelInPhase2ErasesPhase1sTraining) {
+  CDeskFixture fixture;
+  CMainFrame& frame = fixture.Frame();
+  ASSERT_TRUE(fixture.ConnectAndRead());
+  ASSERT_TRUE(fixture.SelectGroup(1));
+  frame.CommandView()->SelectIndex(3);
+  CTrainingPresser presser;
+  presser.cancelPhase = 2;
+  presser.stored = [&] { return fixture.Simulator().State().groups[1].commands[3].trainings; };
+  frame.OnCommand(kIdTrainCommand);
+  ASSERT_EQ(presser.titles.size(), 2);
+  EXPECT_EQ(presser.storedAtOpening, (QList<int>{0, 1}));
+  EXPECT_EQ(fixture.Simulator().State().groups[1].commands[3].trainings, 0);
+  frame.OnIdle();
+  EXPECT_EQ(fixture.CommandText(3, Column::kColumnTrained), "0");
+}
+
+TEST(DeskMainWindow, FailingApplyLeavesApplyEnabled) {
+  CDeskFixture fixture;
+  CMainFrame& frame = fixture.Frame();
+  ASSERT_TRUE(fixture.ConnectAndRead());
+  CParamsDlg& dialog = *frame.ParamsDialog();
+  EXPECT_FALSE(dialog.ApplyButton()->isEnabled());  // the connection applied the values
+  dialog.ConfidenceSlider()->setValue(3);
+  ASSERT_TRUE(dialog.ApplyButton()->isEnabled());
+  sim::SimFault noise;
+  noise.kind = sim::SimFault::Kind::kGarbage;
+  noise.count = 1;
+  fixture.Simulator().InjectFault(noise);
+  EXPECT_FALSE(dialog.Apply());
+  EXPECT_TRUE(fixture.Answers().AnyTextContains("Unexpected reply (0xA5).\n"));
+  EXPECT_TRUE(dialog.ApplyButton()->isEnabled());
+  EXPECT_EQ(dialog.Applied().knob, 2);
+  EXPECT_TRUE(dialog.Apply());
+  EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
+  EXPECT_EQ(fixture.Simulator().State().settings.knob, 3);
 }
 
 TEST(DeskMainWindow, TestGroupFlashesTheRecognizedCommand) {

@@ -1,16 +1,23 @@
 // desk_screenshots: renders the main window connected to the demo module, the training and
-// recognition settings dialogs, and the custom data page (a build of two projects, and a
-// firmware file) into PNG files (offscreen), for the documentation.
+// recognition settings dialogs, the tool dialogs and the custom data page (a build of two
+// projects, and a firmware file) into PNG files (offscreen), for the documentation.
 //   desk_screenshots OUTPUT_FOLDER
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QSplitter>
 
 #include <cstdio>
 
+#include "desk/app/about_dlg.h"
 #include "desk/app/command_ids.h"
+#include "desk/app/lipsync_dlg.h"
+#include "desk/app/mouth_view.h"
 #include "desk/app/params_dlg.h"
+#include "desk/app/pin_control_dlg.h"
+#include "desk/app/sonic_dlg.h"
+#include "desk/app/tone_dlg.h"
 #include "desk/app/training_dlg.h"
 #include "desk/app/voice_command_view.h"
 #include "desk/app/voice_groups_view.h"
@@ -50,6 +57,31 @@ int main(int argc, char** argv) {
   test::Pump(50);
   ok &= frame.ParamsDialog()->grab().save(output + "/recognition-settings.png");
   frame.ParamsDialog()->hide();
+
+  // Each tool dialog as it looks in use, shown long enough to be laid out.
+  auto shoot = [&](QWidget& dialog, const char* name) {
+    dialog.show();
+    test::Pump(50);
+    const bool saved = dialog.grab().save(output + "/" + name);
+    dialog.hide();
+    return saved;
+  };
+  CPinControlDlg pins(frame.Data(), PinCountForVersion(frame.VersionId()), &frame);
+  pins.show();
+  pins.ChooseMode(1, CVoiceModule::kPinOutputHigh);
+  pins.ChooseMode(2, CVoiceModule::kPinInputWeakPullUp);
+  ok &= shoot(pins, "pin-control.png");
+  CToneDlg tones(frame.Data(), &frame);
+  ok &= shoot(tones, "dial-tones.png");
+  CSonicDlg sonic(frame.Data(), frame.UserInterface(), true, DefaultTokenToolEnvironment(), &frame);
+  sonic.SetLongTokens(true);
+  sonic.IndexBox()->setValue(34);
+  ok &= shoot(sonic, "sonic-net.png");
+  CLipsyncDlg lipsync(frame.Data(), true, &frame);
+  lipsync.Mouth()->SetPosition(20);
+  ok &= shoot(lipsync, "lip-sync.png");
+  CAboutDlg about(&frame);
+  ok &= shoot(about, "about.png");
 
   // The custom data page after a build of a sound table and a grammar project (koltapack
   // with the stand-in vendor tools), then in firmware mode with a checked update file.

@@ -29,6 +29,32 @@ TEST(Connection, ConnectsIdentifiesAndSetsTheModuleUp) {
     EXPECT_EQ(session.Simulator().State().settings.timeoutSeconds, -1);
 }
 
+// Settings the module refuses are not counted as applied: the settings dialog then still
+// offers to apply them.
+TEST(Connection, RecognitionSettingsCountAsAppliedOnlyWhenTheModuleTookThem) {
+    class CFrontEnd : public IConnectionFrontEnd {
+    public:
+        explicit CFrontEnd(int knob) : knob_(knob) {}
+        RecognitionSettings StoredRecognitionSettings() override {
+            RecognitionSettings settings;
+            settings.knob = knob_;
+            return settings;
+        }
+
+    private:
+        int knob_;
+    };
+    for (const auto& [knob, applied] : {std::pair{3, true}, {7, false}}) {
+        SimSession session(DemoState());
+        ConnectionState state;
+        CFrontEnd frontEnd(knob);
+        ASSERT_TRUE(ConnectModule(session.Data(), session.Simulator().PortPath(), state, frontEnd));
+        EXPECT_TRUE(state.connected);
+        EXPECT_EQ(state.settingsApplied, applied) << knob;
+        DisconnectModule(session.Data(), state, frontEnd, [] {});
+    }
+}
+
 TEST(Connection, DamagedMessageMemoryIsRepairedWithItsWarning) {
     sim::SimModuleState state = DemoState();
     state.memoryStatus = 0x12;
