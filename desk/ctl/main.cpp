@@ -4,7 +4,7 @@
 //
 // Exit codes: 0 success, 1 the module (or a file) failed or a question was
 // answered no, 2 the command line was wrong, 3 cancelled (Ctrl+C while a
-// companion program ran).
+// companion program ran, or while a tool command ran on the module).
 #include <unistd.h>
 
 #include <iostream>
@@ -15,6 +15,8 @@
 #include "common/platform/profile_file.h"
 #include "common/platform/program_settings.h"
 #include "desk/ctl/ctl_commands.h"
+#include "desk/ctl/tool_command_line.h"
+#include "desk/ctl/tool_commands.h"
 #include "desk/ctl/update_commands.h"
 #include "desk/model/command_label.h"
 #include "desk/model/content_limits.h"
@@ -45,6 +47,7 @@ void AddIndex(CLI::App* command, CtlRequest& request) {
 
 int main(int argc, char** argv) {
     CtlRequest request;
+    ToolRequest tool;
     bool yes = false;
     bool verbose = false;
 
@@ -120,6 +123,8 @@ int main(int argc, char** argv) {
     firmware->add_flag("--check-only", request.checkOnly, "only check the file");
     firmware->add_flag("--slow", request.slow, "Slow Transfer: stay at 115200 baud");
 
+    AddToolCommands(app, request, tool);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -137,6 +142,14 @@ int main(int argc, char** argv) {
             return kExitUsage;
         }
     }
+    if (request.command == "token") tool.action = app.get_subcommands().front()->get_subcommands().front()->get_name();
+    if (IsToolCommand(request.command)) {
+        if (std::string problem = ToolUsageError(request, tool); !problem.empty()) {
+            const std::string name = request.command + (tool.action.empty() ? "" : " " + tool.action);
+            std::cerr << "orvanictl: " << problem << "\nRun \"orvanictl " << name << " --help\" for usage.\n";
+            return kExitUsage;
+        }
+    }
     if (request.command == "ports") return RunPorts(request, std::cout);
     const std::string settingsFile = platform::SettingsFilePath();
     if (IsUpdateCommand(request.command)) {
@@ -148,6 +161,18 @@ int main(int argc, char** argv) {
         const bool terminal = isatty(STDERR_FILENO) != 0;
         CConsoleUserInterface ui(std::cin, std::cerr, yes, terminal);
         return RunUpdateCommand(request, ui, std::cout, std::cerr, terminal);
+    }
+    if (IsToolCommand(request.command)) {
+        CConsoleUserInterface ui(std::cin, std::cerr, yes, isatty(STDERR_FILENO) != 0);
+        ui.SetVerbose(verbose);
+        if (!ToolCommandNeedsModule(request, tool)) return RunTokenGenerate(tool, ui, std::cout);
+        if (request.port.empty()) request.port = ConfiguredPort(settingsFile);
+        if (request.port.empty()) {
+            std::cerr << "orvanictl: no port configured; give one with -p PORT (see \"orvanictl ports\")\n";
+            return kExitUsage;
+        }
+        CCtlSession session(ui, settingsFile);
+        return RunToolCommand(session, request, tool, std::cout);
     }
     const bool anySetting = request.knob || request.level || request.distance || request.silence || request.fast;
     if (request.command == "settings" && !anySetting) return ShowStoredSettings(settingsFile, std::cout);
