@@ -23,6 +23,10 @@ namespace {
 // The sonic-net tool looks for a token this often while it listens without
 // a limit.
 constexpr std::uint32_t kListenPollMs = 500;
+// A lip-sync with a timeout that the module has not ended this long after
+// the timeout is given up: the module is gone or no longer listens, and a
+// script must not wait for ever.
+constexpr std::uint64_t kLipsyncEndGraceMs = 5000;
 // Waits are cut into slices this long, so Ctrl+C is seen at once.
 constexpr std::uint32_t kInterruptSliceMs = 50;
 
@@ -242,10 +246,17 @@ int Lipsync(CCtlSession& session, const CtlRequest& request, const ToolRequest& 
         module.StopLipsync();  // the lock is kept on every path of the start
         return kExitFailure;
     }
+    const std::uint64_t giveUpAt =
+        platform::NowMs() + static_cast<std::uint64_t>(tool.timeoutSeconds) * 1000 + kLipsyncEndGraceMs;
     for (;;) {
         if (CInterruptScope::Interrupted()) {
             module.StopLipsync();
             return Interrupted(session, "lip-sync");
+        }
+        if (tool.timeoutSeconds > 0 && platform::NowMs() >= giveUpAt) {
+            module.StopLipsync();
+            ui.ShowMessage("The module did not end the lip-sync after its timeout.", "Error", kIconError);
+            return kExitFailure;
         }
         const int errorsBefore = ui.ErrorCount();
         std::optional<std::int32_t> position;

@@ -23,11 +23,11 @@ protected:
     void SetUp() override { StartSimulator(DemoState()); }
     void TearDown() override { simulator_->Stop(); }
 
-    void StartSimulator(sim::SimModuleState state) {
+    void StartSimulator(sim::SimModuleState state, double timeScale = kTimeScale) {
         if (simulator_) simulator_->Stop();
         sim::SimOptions options;
         options.portsFolder = folder_.File("ports");
-        options.timeScale = kTimeScale;
+        options.timeScale = timeScale;
         simulator_ = std::make_unique<sim::CSimulator>(options, std::move(state));
         ASSERT_TRUE(simulator_->Start());
     }
@@ -316,6 +316,23 @@ TEST_F(OrvanictlTools, LipsyncPrintsPositionsAndAFailedReadExitsOne) {
     CtlRun old = Ctl({"lipsync"});
     EXPECT_EQ(old.code, 1);
     EXPECT_NE(old.err.find("version ID 12"), std::string::npos) << old.err;
+}
+
+TEST_F(OrvanictlTools, ALipsyncWhoseModuleFallsSilentEndsAfterItsTimeout) {
+    // The program's patience is counted in real seconds: the module keeps
+    // real time here, so its one-second timeout cannot run out before the
+    // silence begins.
+    StartSimulator(DemoState(), 1.0);
+    CCtlChild lipsync(folder_, WithPort({"lipsync", "--timeout", "1"}));
+    ASSERT_TRUE(lipsync.WaitForOutput("\n", kChildLimit));
+    sim::SimFault silence;
+    silence.kind = sim::SimFault::Kind::kStall;
+    silence.ms = 6500;
+    simulator_->InjectFault(silence);
+    CtlRun run = lipsync.Wait();
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("Error: The module did not end the lip-sync after its timeout."), std::string::npos)
+        << run.err;
 }
 
 TEST_F(OrvanictlTools, CtrlCEndsLipsyncCleanly) {
