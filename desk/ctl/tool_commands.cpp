@@ -1,5 +1,7 @@
 #include "desk/ctl/tool_commands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
