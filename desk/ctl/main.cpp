@@ -4,7 +4,7 @@
 //
 // Exit codes: 0 success, 1 the module (or a file) failed or a question was
 // answered no, 2 the command line was wrong, 3 cancelled (Ctrl+C while a
-// companion program ran).
+// companion program ran, or while a tool command ran on the module).
 #include <unistd.h>
 
 #include <iostream>
@@ -15,6 +15,8 @@
 #include "common/platform/profile_file.h"
 #include "common/platform/program_settings.h"
 #include "desk/ctl/ctl_commands.h"
+#include "desk/ctl/tool_command_line.h"
+#include "desk/ctl/tool_commands.h"
 #include "desk/ctl/update_commands.h"
 #include "desk/ctl/ctl_generate.h"
 #include "desk/model/command_label.h"
@@ -46,6 +48,7 @@ void AddIndex(CLI::App* command, CtlRequest& request) {
 
 int main(int argc, char** argv) {
     CtlRequest request;
+    ToolRequest tool;
     bool yes = false;
     bool verbose = false;
 
@@ -126,6 +129,8 @@ int main(int argc, char** argv) {
         ->excludes(listOption);
     generate->add_option("OUT", request.file, "file to write");
 
+    AddToolCommands(app, request, tool);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -140,6 +145,14 @@ int main(int argc, char** argv) {
         std::string typed = model::NormalizeTypedLabel(request.label);
         if (typed.empty() || model::EncodedLabelLength(typed) > static_cast<std::size_t>(model::kMaxLabelChars)) {
             std::cerr << "orvanictl: a label needs 1 to 31 module characters of A-Z, 0-9 and _ (a digit takes 2)\n";
+            return kExitUsage;
+        }
+    }
+    if (request.command == "token") tool.action = app.get_subcommands().front()->get_subcommands().front()->get_name();
+    if (IsToolCommand(request.command)) {
+        if (std::string problem = ToolUsageError(request, tool); !problem.empty()) {
+            const std::string name = request.command + (tool.action.empty() ? "" : " " + tool.action);
+            std::cerr << "orvanictl: " << problem << "\nRun \"orvanictl " << name << " --help\" for usage.\n";
             return kExitUsage;
         }
     }
@@ -160,6 +173,18 @@ int main(int argc, char** argv) {
         const bool terminal = isatty(STDERR_FILENO) != 0;
         CConsoleUserInterface ui(std::cin, std::cerr, yes, terminal);
         return RunUpdateCommand(request, ui, std::cout, std::cerr, terminal);
+    }
+    if (IsToolCommand(request.command)) {
+        CConsoleUserInterface ui(std::cin, std::cerr, yes, isatty(STDERR_FILENO) != 0);
+        ui.SetVerbose(verbose);
+        if (!ToolCommandNeedsModule(request, tool)) return RunTokenGenerate(tool, ui, std::cout);
+        if (request.port.empty()) request.port = ConfiguredPort(settingsFile);
+        if (request.port.empty()) {
+            std::cerr << "orvanictl: no port configured; give one with -p PORT (see \"orvanictl ports\")\n";
+            return kExitUsage;
+        }
+        CCtlSession session(ui, settingsFile);
+        return RunToolCommand(session, request, tool, std::cout);
     }
     const bool anySetting = request.knob || request.level || request.distance || request.silence || request.fast;
     if (request.command == "settings" && !anySetting) return ShowStoredSettings(settingsFile, std::cout);

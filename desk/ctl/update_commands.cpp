@@ -1,7 +1,5 @@
 #include "desk/ctl/update_commands.h"
 
-#include <signal.h>
-
 #include <atomic>
 #include <filesystem>
 
@@ -11,50 +9,13 @@
 #include "common/platform/child_runner.h"
 #include "common/platform/paths.h"
 #include "desk/ctl/console_update_view.h"
+#include "desk/ctl/interrupt_scope.h"
 #include "desk/update/data_build.h"
 #include "desk/update/download_job.h"
 #include "desk/update/firmware_file.h"
 #include "desk/update/update_texts.h"
 
 namespace {
-
-volatile sig_atomic_t gInterrupted = 0;
-
-void OnInterrupt(int) { gInterrupted = 1; }
-
-// Ctrl+C (and a polite kill) for the whole command: while a child runs, the
-// pump sees the flag and cancels the run, so the child and its process group
-// end and the port is free again; at any other moment the command stops at
-// its next step. Either way our temporary files are removed on the way out
-// and the command exits with kExitCancelled.
-class CInterruptScope {
-public:
-    CInterruptScope() {
-        gInterrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &oldInt_);
-        ::sigaction(SIGTERM, &action, &oldTerm_);
-    }
-    ~CInterruptScope() {
-        ::sigaction(SIGINT, &oldInt_, nullptr);
-        ::sigaction(SIGTERM, &oldTerm_, nullptr);
-    }
-    CInterruptScope(const CInterruptScope&) = delete;
-    CInterruptScope& operator=(const CInterruptScope&) = delete;
-
-    static bool Interrupted() { return gInterrupted != 0; }
-    static std::function<void()> Pump(platform::CChildRunner& runner) {
-        return [&runner] {
-            if (gInterrupted) runner.Cancel();
-        };
-    }
-
-private:
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
-};
 
 std::string Absolute(const std::string& path) {
     std::error_code error;
