@@ -19,7 +19,8 @@
 namespace desk {
 namespace {
 
-constexpr int kFewPins = 3, kManyPins = 6;
+using model::kFewPins;
+using model::kManyPins;
 constexpr std::array<const char*, CPinControlDlg::kModeCount> kModeNames = {
     QT_TRANSLATE_NOOP("desk::CPinControlDlg", "Output Low"), QT_TRANSLATE_NOOP("desk::CPinControlDlg", "Output High"),
     QT_TRANSLATE_NOOP("desk::CPinControlDlg", "Input Hi-Z"),
@@ -47,7 +48,6 @@ constexpr auto kRules = [] {
 
 }  // namespace
 
-int PinCountForVersion(int versionId) { return versionId >= kSixPinsVersion ? kManyPins : kFewPins; }
 
 CPinControlDlg::CPinControlDlg(CProgramData& data, int pinCount, QWidget* parent) : QDialog(parent), data_(data) {
   setObjectName(QStringLiteral("PinControl"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desk/app/dialog_rules.h"
+#include "desk/model/pin_layout.h"
 
 class CProgramData;
 class QButtonGroup;
@@ -15,9 +16,8 @@ class QLabel;
 
 namespace desk {
 
-// Modules from this version ID on have six pins, older ones three.
-inline constexpr int kSixPinsVersion = 8;
-int PinCountForVersion(int versionId);
+// How many pins a module has is the model's rule, shared with orvanictl.
+using model::PinCountForVersion;
 
 class CPinControlDlg : public QDialog {
   Q_OBJECT

@@ -20,9 +20,6 @@
 namespace desk {
 namespace {
 
-constexpr int kToneStepMs = 40;
-constexpr int kShortestToneMs = 40;
-constexpr int kLongestToneMs = 1280;
 constexpr const char* kInitialNumber = "123 A 456 B 789 C *0# D";
 constexpr int kStarKey = 10, kHashKey = 11, kFirstLetterKey = 12;
 constexpr int kKeyCount = 16;
@@ -53,13 +50,6 @@ constexpr auto kRules = [] {
 }();
 
 }  // namespace
-
-int NormalizeToneDuration(int ms) {
-  // Clamped first, so no input overflows the rounding.
-  const int held = std::clamp(ms, 0, kLongestToneMs);
-  const int rounded = (held + kToneStepMs / 2) / kToneStepMs * kToneStepMs;
-  return std::clamp(rounded, kShortestToneMs, kLongestToneMs);
-}
 
 std::optional<int> ToneKeyOf(QChar c) {
   const char16_t u = c.unicode();

@@ -9,15 +9,16 @@
 #include <optional>
 
 #include "desk/app/dialog_rules.h"
+#include "desk/model/tone_duration.h"
 
 class CProgramData;
 class QLineEdit;
 
 namespace desk {
 
-// A tone duration as the module takes it: the nearest multiple of 40 ms, held between 40
-// and 1280 ms (100 -> 120, 10 -> 40, 5000 -> 1280).
-int NormalizeToneDuration(int ms);
+// A tone duration as the module takes it (100 -> 120, 10 -> 40, 5000 -> 1280): the model's
+// rule, shared with orvanictl.
+using model::NormalizeToneDuration;
 // The tone key of a number character ("0".."9" 0..9, "*" 10, "#" 11, "A".."D" 12..15).
 std::optional<int> ToneKeyOf(QChar c);
 // What Compose keeps of a number: tone characters and commas, in order.
