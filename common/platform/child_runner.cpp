@@ -53,6 +53,8 @@ struct CChildRunner::Shared {
     std::condition_variable changed;
     bool running = false;
     bool cancelled = false;
+    bool jobOpen = false;        // BeginJob until the job's child started
+    bool cancelPending = false;  // a Cancel while the open job had no child yet
     ResultWord result = 0;
     std::deque<Event> events;  // synchronous runs only
     CWakePipe wake;
@@ -91,12 +93,21 @@ bool CChildRunner::Running() const {
 void CChildRunner::Cancel() {
     {
         std::lock_guard lock(shared_->mutex);
-        if (!shared_->running) return;
+        if (!shared_->running) {
+            if (shared_->jobOpen) shared_->cancelPending = true;
+            return;
+        }
         shared_->cancelled = true;
         // The killed child's pipe ends close, so the reader sees the end.
         if (child_) child_->Terminate();
     }
     shared_->changed.notify_all();
+}
+
+void CChildRunner::BeginJob() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->jobOpen = true;
+    shared_->cancelPending = false;
 }
 
 void CChildRunner::JoinReader() {
@@ -108,6 +119,14 @@ bool CChildRunner::Launch(const ChildCommand& command, IChildOutputSink& sink) {
         std::lock_guard lock(shared_->mutex);
         if (shared_->running) {
             SetLastError(kErrorBusy);
+            return false;
+        }
+        const bool cancelled = shared_->cancelPending;
+        shared_->jobOpen = false;
+        shared_->cancelPending = false;
+        if (cancelled) {
+            SetLastError(kErrorCancelled);
+            sink.OnChildFinished(kErrorCancelled, command.cookie);
             return false;
         }
     }

@@ -103,8 +103,13 @@ public:
     ResultWord Wait();
 
     // Terminates the running child and its process group; the run ends with
-    // 1223. Nothing happens when no child runs.
+    // 1223. With no child running, nothing happens, unless a job is open
+    // (BeginJob): then the job's next start is refused with 1223, so a
+    // Cancel pressed while a job still prepares its child is not lost.
     void Cancel();
+    // Opens a job: from now until its child has started, a Cancel() is kept
+    // for that start.
+    void BeginJob();
     // A child started by this runner has not yet been reported finished.
     bool Running() const;
 

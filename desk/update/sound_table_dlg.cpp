@@ -380,6 +380,7 @@ void CSoundTableDlg::Refresh() {
   if (!PageControlEnabled(PageState(), kPageImport)) return;
   building_ = true;
   cancelRequested_ = false;
+  runner_.BeginJob();
   resultList_->clear();
   UpdateControls();
   cancel_->setFocus();
@@ -443,6 +444,7 @@ void CSoundTableDlg::Download() {
   if (!PageControlEnabled(PageState(), kPageDownload)) return;
   downloading_ = true;
   cancelRequested_ = false;
+  runner_.BeginJob();
   progressHistory_.clear();
   DownloadRequest request;
   request.programFolder = toolsFolder_.toStdString();

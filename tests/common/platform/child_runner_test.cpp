@@ -127,6 +127,24 @@ TEST(ChildRunnerTest, CancelEndsASilentChildAndItsGroup) {
     }
 }
 
+// A Cancel while a job still prepares its child (a page checking its files)
+// stops the job's start; outside a job, a Cancel with nothing running is
+// forgotten and the next run goes ahead.
+TEST(ChildRunnerTest, ACancelBeforeTheJobsChildStartsIsKeptForThatStart) {
+    CChildRunner runner;
+    CRecordingSink sink;
+    runner.Cancel();
+    EXPECT_TRUE(ChildSucceeded(runner.Run(Helper({"wok\\n"}), sink)));
+    runner.BeginJob();
+    runner.Cancel();
+    CRecordingSink cancelled;
+    EXPECT_EQ(runner.Run(Helper({"wok\\n"}), cancelled), kErrorCancelled);
+    EXPECT_EQ(cancelled.finished, std::vector<ResultWord>{kErrorCancelled});
+    EXPECT_TRUE(cancelled.lines.empty());
+    // Consumed: the next run goes ahead.
+    EXPECT_TRUE(ChildSucceeded(runner.Run(Helper({"wok\\n"}), sink)));
+}
+
 TEST(ChildRunnerTest, CancelFromAnotherThreadAndAsynchronousRuns) {
     {
         CChildRunner runner;
