@@ -214,10 +214,10 @@ bool CShieldProxy::Connect() {
     switch (bootLoader_) {
         case BootLoader::kAtmega328:
         case BootLoader::kAtmega168:
-            // Started from the marker, the bridge talks at the rate of the
-            // boot loader that handed over to it: the line stays where it is.
-            // The PC has no further step to take, and no byte of another rate
-            // could reach the bridge while it relays to the module already.
+            // Started from the marker, the bridge relays to the module at
+            // once, at the rate of the boot loader that handed over to it:
+            // the line stays where it is, with no further step. At any other
+            // rate every byte would be noise to the bridge.
             if (sbl::ArmEepromMarker(link_)) {
                 inBridgeMode = true;
                 started = true;
