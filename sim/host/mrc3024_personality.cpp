@@ -184,11 +184,6 @@ private:
         // The module behind the controller has nowhere to go.
         void SwitchTo(std::unique_ptr<CSimPersonality>) override {}
         void Note(std::string_view text) override { outer_->Note("module: " + std::string(text)); }
-        // The module's line has no modem lines and no USB identity of its own.
-        SimLineSignals LineSignals() const override { return {}; }
-        void Reenumerate(const std::string&, std::uint32_t) override {}
-        std::string PortName() const override { return outer_->PortName(); }
-        void SetPortIdentity(const std::string&, const std::string&) override {}
 
     private:
         CMrc3024Personality& host_;
