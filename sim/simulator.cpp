@@ -169,7 +169,7 @@ struct CSimulator::Impl final : ISimLine {
         record.kind = kind;
         record.timeUs = RealUs();
         record.baud = BaudRate();
-        record.signals = signals;
+        record.lineSignals = signals;
         record.name = name;
         transcript.Event(record);
     }
@@ -210,7 +210,7 @@ struct CSimulator::Impl final : ISimLine {
         record.kind = SimLineRecord::Kind::kSignals;
         record.timeUs = RealUs();
         record.baud = baud;
-        record.signals = next;
+        record.lineSignals = next;
         transcript.Event(record);
         personality->OnLineSignals(signals, *this);
         ApplySwitch();

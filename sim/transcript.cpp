@@ -121,7 +121,7 @@ std::string DescribeEvent(const SimLineRecord& record) {
         case Kind::kOpened: return "open " + std::to_string(record.baud);
         case Kind::kClosed: return "close";
         case Kind::kSignals: {
-            const SimLineSignals& s = record.signals;
+            const SimLineSignals& s = record.lineSignals;
             char text[64];
             std::snprintf(text, sizeof text, "lines rts=%d dtr=%d brk=%d @%u", s.rts ? 1 : 0, s.dtr ? 1 : 0,
                           s.breakOn ? 1 : 0, record.baud);

@@ -39,7 +39,7 @@ struct SimLineRecord {
     Direction direction = Direction::kToModule;
     std::uint8_t byte = 0;
     std::uint32_t baud = 0;
-    SimLineSignals signals;
+    SimLineSignals lineSignals;
     std::string name;
 };
 

@@ -41,7 +41,7 @@ public:
     std::optional<std::uint64_t> NextDeadlineMs() const override;
     void OnTimer(ISimLine& line) override;
     void OnClientClosed(ISimLine& line) override;
-    void OnLineSignals(const SimLineSignals& signals, ISimLine& line) override;
+    void OnLineSignals(const SimLineSignals& state, ISimLine& line) override;
     std::optional<std::string> Control(const std::vector<std::string>& words, ISimLine& line) override;
 
 private:

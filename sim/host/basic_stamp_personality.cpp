@@ -4,6 +4,7 @@
 #include <deque>
 #include <string_view>
 
+#include "sim/host/module_line_behind_host.h"
 #include "sim/module_personality.h"
 
 namespace sim {
@@ -63,11 +64,9 @@ constexpr std::uint8_t kModuleBreak = 'b';
 // The program's PAUSE before its sign, in real milliseconds.
 constexpr double kProgramStartMs = 250;
 // The module's side of the Stamp.
-constexpr std::uint32_t kModuleRate = 9600;
-
 // The module's line as the Stamp sees it: the module's answers wait here
 // until they are due, and reach the PC only when the program listens.
-class CModuleSide final : public ISimLine {
+class CModuleSide final : public CModuleLineBehindHost {
 public:
     struct Reply {
         std::uint64_t atMs;
@@ -75,30 +74,16 @@ public:
         bool swallowed;  // taken by the program itself
     };
 
-    void Use(ISimLine& outer) { outer_ = &outer; }
     void SetSwallowing(bool on) { swallowing_ = on; }
     std::deque<Reply>& Pending() { return pending_; }
     const std::deque<Reply>& Pending() const { return pending_; }
 
-    std::uint64_t NowMs() const override { return outer_->NowMs(); }
     void SendAt(std::uint64_t atMs, std::string_view bytes) override {
         pending_.push_back(Reply{atMs, std::string(bytes), swallowing_});
     }
     void CancelPendingReplies() override { pending_.clear(); }
-    std::uint32_t BaudRate() const override { return kModuleRate; }
-    std::optional<SimOutcome> TakeOutcome(OutcomeTarget target) override { return outer_->TakeOutcome(target); }
-    SimModuleState& State() override { return outer_->State(); }
-    // The module behind a Stamp has no other personality to hand over to.
-    void SwitchTo(std::unique_ptr<CSimPersonality>) override {}
-    void Note(std::string_view text) override { outer_->Note("module: " + std::string(text)); }
-    // The module's own line has no modem lines, and it never leaves the bus.
-    SimLineSignals LineSignals() const override { return {}; }
-    void Reenumerate(const std::string&, std::uint32_t) override {}
-    std::string PortName() const override { return outer_->PortName(); }
-    void SetPortIdentity(const std::string&, const std::string&) override {}
 
 private:
-    ISimLine* outer_ = nullptr;
     std::deque<Reply> pending_;
     bool swallowing_ = false;
 };

@@ -1,5 +1,6 @@
 #include "sim/host/bridge_sketch.h"
 
+#include "sim/host/module_line_behind_host.h"
 #include "sim/module_personality.h"
 
 namespace sim {
@@ -14,7 +15,6 @@ constexpr std::uint8_t kBootPass = 0xAA;
 constexpr std::uint8_t kBootPassAnswer = 0xFF;
 constexpr std::uint8_t kLeaveRelay = '?';
 // The module's own line, whatever the PC's side runs at.
-constexpr std::uint32_t kModuleRate = 9600;
 
 std::string One(std::uint8_t byte) { return std::string(1, static_cast<char>(byte)); }
 
@@ -22,34 +22,21 @@ std::string One(std::uint8_t byte) { return std::string(1, static_cast<char>(byt
 
 // The module behind the bridge: the module personality on a line of its own
 // (9600 baud), whose replies the sketch passes on to the PC.
-class CBridgeSketch::CModuleSide final : public ISimLine {
+class CBridgeSketch::CModuleSide final : public CModuleLineBehindHost {
 public:
     explicit CModuleSide(const Faults& faults) : faults_(faults), module_(MakeModulePersonality()) {}
 
     CSimPersonality& Module() { return *module_; }
-    void Use(ISimLine& outer) { outer_ = &outer; }
 
-    std::uint64_t NowMs() const override { return outer_->NowMs(); }
     void SendAt(std::uint64_t atMs, std::string_view bytes) override {
         if (faults_.silentModule) return;
-        outer_->SendAt(atMs, bytes);
+        Outer().SendAt(atMs, bytes);
     }
-    void CancelPendingReplies() override { outer_->CancelPendingReplies(); }
-    std::uint32_t BaudRate() const override { return kModuleRate; }
-    std::optional<SimOutcome> TakeOutcome(OutcomeTarget target) override { return outer_->TakeOutcome(target); }
-    SimModuleState& State() override { return outer_->State(); }
-    // The module cannot take over the board's line.
-    void SwitchTo(std::unique_ptr<CSimPersonality>) override { outer_->Note("module behind the bridge left its program"); }
-    void Note(std::string_view text) override { outer_->Note(text); }
-    SimLineSignals LineSignals() const override { return {}; }
-    void Reenumerate(const std::string&, std::uint32_t) override {}
-    std::string PortName() const override { return outer_->PortName(); }
-    void SetPortIdentity(const std::string&, const std::string&) override {}
+    void CancelPendingReplies() override { Outer().CancelPendingReplies(); }
 
 private:
     const Faults& faults_;
     std::unique_ptr<CSimPersonality> module_;
-    ISimLine* outer_ = nullptr;
 };
 
 CBridgeSketch::CBridgeSketch(BootLoaderTargetPtr bootTarget) : module_(std::make_unique<CModuleSide>(faults_)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/host/module_line_behind_host.h"
 #include "sim/module_personality.h"
 
 namespace sim {
@@ -165,12 +166,10 @@ public:
 private:
     // The module's side of the controller's serial port: the module's
     // replies are collected here instead of going to the PC.
-    class ModuleSide final : public ISimLine {
+    class ModuleSide final : public CModuleLineBehindHost {
     public:
         explicit ModuleSide(CMrc3024Personality& host) : host_(host) {}
-        void Use(ISimLine& line) { outer_ = &line; }
 
-        std::uint64_t NowMs() const override { return outer_->NowMs(); }
         void SendAt(std::uint64_t atMs, std::string_view bytes) override {
             if (bytes.empty()) return;
             std::uint64_t at = atMs;
@@ -178,16 +177,9 @@ private:
             host_.pending_.push_back({at, std::string(bytes)});
         }
         void CancelPendingReplies() override { host_.pending_.clear(); }
-        std::uint32_t BaudRate() const override { return kControllerRate; }
-        std::optional<SimOutcome> TakeOutcome(OutcomeTarget target) override { return outer_->TakeOutcome(target); }
-        SimModuleState& State() override { return outer_->State(); }
-        // The module behind the controller has nowhere to go.
-        void SwitchTo(std::unique_ptr<CSimPersonality>) override {}
-        void Note(std::string_view text) override { outer_->Note("module: " + std::string(text)); }
 
     private:
         CMrc3024Personality& host_;
-        ISimLine* outer_ = nullptr;
     };
 
     struct Pending {
