@@ -107,16 +107,24 @@ CMainFrame::CMainFrame(platform::CProgramSettings& settings, CPortList& ports, Q
                      .arg(ORVANI_VERSION_PATCH));
   ui_.SetMainWindow(this);
   ui_.SetStatusReceiver([this](const QString& text) { SetStatusText(text); });
-  ui_.SetProgressReceiver([this](int total, int advance, bool end) {
-    if (total > 0) {
-      uiProgress_.push_back(data_->progress.Begin(static_cast<std::uint32_t>(total)));
-    } else if (end) {
-      if (!uiProgress_.empty()) {
-        data_->progress.End(uiProgress_.back());
-        uiProgress_.pop_back();
-      }
-    } else if (!uiProgress_.empty()) {
-      data_->progress.Advance(uiProgress_.back(), static_cast<std::uint32_t>(advance));
+  // Every Begin opens a range, an empty one too, so that its End closes that range and never
+  // another task's (a bridge file that announces 0 packets begins and ends a task all the same).
+  ui_.SetProgressReceiver([this](CQtUserInterface::ProgressStep step, int count) {
+    using Step = CQtUserInterface::ProgressStep;
+    const auto steps = static_cast<std::uint32_t>(std::max(count, 0));
+    switch (step) {
+      case Step::kBegin:
+        uiProgress_.push_back(data_->progress.Begin(steps));
+        break;
+      case Step::kAdvance:
+        if (!uiProgress_.empty()) data_->progress.Advance(uiProgress_.back(), steps);
+        break;
+      case Step::kEnd:
+        if (!uiProgress_.empty()) {
+          data_->progress.End(uiProgress_.back());
+          uiProgress_.pop_back();
+        }
+        break;
     }
   });
 

@@ -63,7 +63,7 @@ void CQtUserInterface::SetMainWindow(QWidget* window) { mainWindow_ = window; }
 void CQtUserInterface::SetStatusReceiver(std::function<void(const QString&)> receiver) {
   statusReceiver_ = std::move(receiver);
 }
-void CQtUserInterface::SetProgressReceiver(std::function<void(int, int, bool)> receiver) {
+void CQtUserInterface::SetProgressReceiver(std::function<void(ProgressStep, int)> receiver) {
   progressReceiver_ = std::move(receiver);
 }
 
@@ -191,17 +191,17 @@ void CQtUserInterface::EndWaitCursor() {
 
 void CQtUserInterface::BeginProgress(int total) {
   OnGuiThread([&] {
-    if (progressReceiver_) progressReceiver_(total, 0, false);
+    if (progressReceiver_) progressReceiver_(ProgressStep::kBegin, total);
   });
 }
 void CQtUserInterface::AdvanceProgress(int steps) {
   OnGuiThread([&] {
-    if (progressReceiver_) progressReceiver_(0, steps, false);
+    if (progressReceiver_) progressReceiver_(ProgressStep::kAdvance, steps);
   });
 }
 void CQtUserInterface::EndProgress() {
   OnGuiThread([&] {
-    if (progressReceiver_) progressReceiver_(0, 0, true);
+    if (progressReceiver_) progressReceiver_(ProgressStep::kEnd, 0);
   });
 }
 

@@ -39,7 +39,10 @@ class CQtUserInterface : public QObject, public IUserInterface {
   // the receivers of status texts and progress.
   void SetMainWindow(QWidget* window);
   void SetStatusReceiver(std::function<void(const QString&)> receiver);
-  void SetProgressReceiver(std::function<void(int total, int advance, bool end)> receiver);
+  // Begin carries the task's total (0 for an empty task: it still needs its End), Advance
+  // its steps; End has no count.
+  enum class ProgressStep { kBegin, kAdvance, kEnd };
+  void SetProgressReceiver(std::function<void(ProgressStep step, int count)> receiver);
 
   MessageResult ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                             MessageButtons buttons = kButtonsOk) override;
@@ -87,7 +90,7 @@ class CQtUserInterface : public QObject, public IUserInterface {
   int waitCursorDepth_ = 0;
   QStringList promptHistory_;
   std::function<void(const QString&)> statusReceiver_;
-  std::function<void(int, int, bool)> progressReceiver_;
+  std::function<void(ProgressStep, int)> progressReceiver_;
 };
 
 }  // namespace desk

@@ -1,6 +1,7 @@
 #include "desk/link/shield_proxy.h"
 
 #include <cstdio>
+#include <span>
 
 #include "common/platform/clock.h"
 #include "common/platform/last_error.h"
@@ -117,6 +118,23 @@ bool CShieldProxy::FollowBoard() {
     return OpenPort(oldName);
 }
 
+bool CShieldProxy::AssumeBootLoader(BootLoader bootLoader) {
+    deviceName_.clear();
+    deviceDetail_.clear();
+    bootLoader_ = bootLoader;
+    for (const auto& probes : {std::span<const ShieldBootLoaderProbe>(kResetProbes),
+                               std::span<const ShieldBootLoaderProbe>(kTouchProbes)}) {
+        for (const ShieldBootLoaderProbe& probe : probes) {
+            if (probe.bootLoader != bootLoader) continue;
+            deviceName_ = probe.name;
+            deviceDetail_ = probe.detail;
+            // Detect leaves the line where the boot loader answered.
+            return link_.SetBaud(probe.baud);
+        }
+    }
+    return true;
+}
+
 bool CShieldProxy::Detect() {
     deviceName_.clear();
     deviceDetail_.clear();
@@ -196,11 +214,13 @@ bool CShieldProxy::Connect() {
     switch (bootLoader_) {
         case BootLoader::kAtmega328:
         case BootLoader::kAtmega168:
-            // The bridge talks to the PC at 9600 baud whichever way it was
-            // started, so the line follows it there after the marker too.
+            // Started from the marker, the bridge relays to the module at
+            // once, at the rate of the boot loader that handed over to it:
+            // the line stays where it is, with no further step. At any other
+            // rate every byte would be noise to the bridge.
             if (sbl::ArmEepromMarker(link_)) {
                 inBridgeMode = true;
-                started = link_.SetBaud(kBaudRate);
+                started = true;
                 break;
             }
             [[fallthrough]];

@@ -85,6 +85,11 @@ public:
 
     enum class BootLoader { kNone, kAtmega328, kAtmega168, kOptiboot, kStk500v2, kCaterina, kSamba, kZeroboot };
     BootLoader DetectedBootLoader() const { return bootLoader_; }
+    // As if Detect had found this boot loader on the open port (its board's
+    // name and detail, the line at the boot loader's rate), without a probe:
+    // for a board whose boot loader cannot be probed, such as a simulated
+    // processor that runs the bridge alone. False when the rate cannot be set.
+    bool AssumeBootLoader(BootLoader bootLoader);
 
 private:
     // Sets the baud rate, resets the board when asked, and runs one boot

@@ -57,9 +57,12 @@ void PassModuleBytes(const CBridgeRelay& relay) {
 int main() {
     using namespace bridge;
     StartClock();
-    PcLine().Begin(kPcRate);
+    // Started from the marker, the PC is still at its boot loader's rate
+    // (board.h): the relay begins at once, on that rate.
+    const bool relayAtOnce = TakeRelayRequest();
+    PcLine().Begin(relayAtOnce ? kMarkerPcRate : kPcRate);
     StartModuleLine();
-    CBridgeRelay relay(TakeRelayRequest() ? RelayMode::kCommandRelay : RelayMode::kWaiting);
+    CBridgeRelay relay(relayAtOnce ? RelayMode::kCommandRelay : RelayMode::kWaiting);
     sei();
     for (;;) {
         PassPcBytes(relay);

@@ -22,8 +22,9 @@ public:
         ControlB() = _BV(RXCIE0) | _BV(RXEN0) | _BV(TXEN0);
     }
 
-    // The double-speed mode keeps both rates in use close: 9615 baud (+0.2 %)
-    // and 117647 baud (+2.1 %, within what a receiver tolerates) at 16 MHz.
+    // The double-speed mode keeps every rate in use close at 16 MHz: 9615
+    // baud (+0.2 %), 57143 baud (-0.8 %, the marker start's rate on the
+    // ATmega328P) and 117647 baud (+2.1 %, within what a receiver tolerates).
     void SetRate(uint32_t rate) {
         const uint16_t divider = static_cast<uint16_t>((F_CPU + 4 * rate) / (8 * rate) - 1);
         ControlA() = _BV(U2X0);

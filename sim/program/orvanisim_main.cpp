@@ -117,6 +117,7 @@ struct Arguments {
     bool readStdin = true;
     bool quitOnEof = false;
     bool boardChosen = false;
+    sim::BoardBootLoader board = sim::ArduinoBoardOptions{}.bootLoader;
 };
 
 [[noreturn]] void UsageError(const std::string& text) {
@@ -175,6 +176,7 @@ Arguments ParseArguments(int argc, char** argv) {
             board.bootLoader = *bootLoader;
             a.options.personalityFactory = [board] { return std::make_unique<sim::CArduinoBoardPersonality>(board); };
             a.boardChosen = true;
+            a.board = *bootLoader;
         } else if (arg == "--stamp-model") {
             a.options.stampModel = value();
             if (!sim::IsStampModel(a.options.stampModel))
@@ -299,6 +301,14 @@ public:
         std::printf("orvanisim: \"%s\" Rev %d (version ID %d) on %s\nPort: %s\n", sim::DeviceName(state.idChar).c_str(),
                     sim::DeviceRevision(state.idChar), state.VersionId(), simulator_->DevicePath().c_str(),
                     simulator_->PortPath().c_str());
+        if (args_.options.personality == "arduino") {
+            // The banner's module sits behind a board: say which, and where a
+            // native USB board's boot loader will show up.
+            const sim::ArduinoBoardType& type = sim::BoardType(args_.board);
+            std::printf("Board: %s, boot loader %s, running the bridge in front of the module\n", type.friendlyName,
+                        type.option);
+            if (type.nativeUsb) std::printf("Its boot loader shows up as %s-boot\n", simulator_->PortPath().c_str());
+        }
         std::fflush(stdout);
 
         Loop();

@@ -16,6 +16,7 @@
 
 namespace {
 
+using firmwaretest::CBootLoaderStandIn;
 using firmwaretest::CSimulatedBoard;
 using simtest::Arg;
 using simtest::CModuleClient;
@@ -32,12 +33,14 @@ struct BoardCase {
     std::uint32_t commandRate;
     std::uint32_t bootRate;
     bool softLine;  // the module, not the board's registers, sets the line's rate
+    // The PC's rate after a start from the EEPROM marker: the rate of the
+    // boot loader the PC wrote it through (the Mega never gets it: 9600).
+    std::uint32_t markerPcRate;
 };
 
-const BoardCase kBoards[] = {
-    {"atmega2560", 9615, 117647, false},
-    {"atmega328p", 9600, 115200, true},
-};
+const BoardCase kMega = {"atmega2560", 9615, 117647, false, 9600};
+const BoardCase kUno = {"atmega328p", 9600, 115200, true, 57600};
+const BoardCase kBoards[] = {kMega, kUno};
 
 void PrintTo(const BoardCase& board, std::ostream* out) { *out << board.mcu; }
 
@@ -45,35 +48,50 @@ std::string ElfPath(const std::string& mcu) {
     return std::string(ORVANI_BRIDGE_ELF_DIR) + "/OrvaniBridge-" + mcu + ".elf";
 }
 
-class BridgeFirmwareTest : public ::testing::TestWithParam<BoardCase> {
+// How a test starts the board.
+struct StartOptions {
+    std::string eeprom;                 // the marker bytes the board keeps (empty: an erased EEPROM)
+    std::string personality = "module"; // what sits behind the board's module line
+    bool openPc = true;                 // whether the test's own client takes the PC's port
+    std::uint32_t pcRate = 9600;
+    // The board's own boot loader in front of the firmware (kNone: none),
+    // and whether the firmware waits for it to hand over.
+    sim::BoardBootLoader bootLoader = sim::BoardBootLoader::kNone;
+    bool firmwareWaits = false;
+};
+
+class BridgeFirmwareFixture : public ::testing::Test {
 protected:
-    // eeprom: the marker bytes the board keeps (empty: an erased EEPROM).
-    // personality: what sits behind the board's module line.
-    // openPc: whether the test's own client takes the PC's port.
-    void Start(const std::string& eeprom = {}, const std::string& personality = "module", bool openPc = true) {
+    void Start(const BoardCase& board, const StartOptions& start = {}) {
+        boardCase_ = &board;
         sim::SimOptions options;
-        options.personality = personality;
+        options.personality = start.personality;
         options.portsFolder = folder_.Path();
         options.timeScale = kFastTime;
         module_ = std::make_unique<sim::CSimulator>(options);
         std::string error;
         ASSERT_TRUE(module_->Start(&error)) << error;
 
-        board_ = std::make_unique<CSimulatedBoard>(GetParam().mcu, ElfPath(GetParam().mcu));
+        board_ = std::make_unique<CSimulatedBoard>(board.mcu, ElfPath(board.mcu));
         if (!board_->Load(&error)) GTEST_SKIP() << "simavr cannot run the bridge firmware: " << error;
-        if (!eeprom.empty()) board_->PresetEeprom(0, eeprom);
+        if (!start.eeprom.empty()) board_->PresetEeprom(0, start.eeprom);
+        if (start.bootLoader != sim::BoardBootLoader::kNone) {
+            board_->SetBootLoader(std::make_unique<CBootLoaderStandIn>(start.bootLoader), start.firmwareWaits);
+        }
         ASSERT_TRUE(board_->ConnectModule(module_->PortPath(), &error)) << error;
         ASSERT_TRUE(board_->Start(&error)) << error;
-        ASSERT_TRUE(WaitForSimulatedMs(kStartMs));
-        if (openPc) {
-            ASSERT_TRUE(pc_.Open(board_->PcPortPath()));
+        if (!start.firmwareWaits) {
+            ASSERT_TRUE(WaitForSimulatedMs(kStartMs));
+        }
+        if (start.openPc) {
+            ASSERT_TRUE(pc_.Open(board_->PcPortPath(), start.pcRate));
         }
     }
     // The module's line at the rate of its boot loader (true) or of its program.
     bool ModuleLineAt(bool boot) {
-        const std::uint32_t rate = boot ? GetParam().bootRate : GetParam().commandRate;
+        const std::uint32_t rate = boot ? boardCase_->bootRate : boardCase_->commandRate;
         // A software line's rate is the module's choice: it switches with its reset.
-        if (GetParam().softLine) board_->SetSoftLineRate(rate);
+        if (boardCase_->softLine) board_->SetSoftLineRate(rate);
         return WaitForModuleRate(rate);
     }
     bool WaitForModuleRate(std::uint32_t rate) {
@@ -100,13 +118,47 @@ protected:
         EXPECT_EQ(pc_.Ask(" "), sim::kDefaultIdChar);
         EXPECT_EQ(pc_.Ask(std::string("y") + Arg(1)), 'o');  // the reply delay the PC sets through a bridge
     }
+    // What the desktop does once connected: control mode, the version ID,
+    // and out again (which also leaves the bridge).
+    void ExpectProxyControlsTheModule(CShieldProxy& proxy) {
+        ASSERT_TRUE(proxy.EnterControlMode());
+        ASSERT_TRUE(proxy.SendCommand('x', {}));
+        std::uint8_t reply = 0;
+        ASSERT_TRUE(proxy.ReceiveReply(reply, 10));
+        EXPECT_EQ(reply, 'x');
+        std::int32_t version = -1;
+        ASSERT_TRUE(proxy.ReceiveArguments(std::span<std::int32_t>(&version, 1)));
+        EXPECT_EQ(version, 12);
+        EXPECT_TRUE(proxy.LeaveControlMode());
+        EXPECT_TRUE(proxy.ClosePort());
+    }
+    // After LeaveControlMode the bridge waits for the escape again: the module hears nothing more.
+    void ExpectBridgeLeft(std::uint32_t pcRate) {
+        const std::string heard = module_->BytesToModule();
+        ASSERT_TRUE(pc_.Open(board_->PcPortPath(), pcRate));
+        EXPECT_TRUE(pc_.Send("b"));
+        EXPECT_TRUE(pc_.Silent());
+        EXPECT_EQ(module_->BytesToModule(), heard);
+    }
 
     static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
     CTempFolder folder_;
+    const BoardCase* boardCase_ = nullptr;
     std::unique_ptr<sim::CSimulator> module_;
     std::unique_ptr<CSimulatedBoard> board_;
     CModuleClient pc_;
+};
+
+class BridgeFirmwareTest : public BridgeFirmwareFixture, public ::testing::WithParamInterface<BoardCase> {
+protected:
+    void Start(StartOptions start = {}) { BridgeFirmwareFixture::Start(GetParam(), start); }
+    void Start(const std::string& eeprom, const std::string& personality = "module") {
+        StartOptions start;
+        start.eeprom = eeprom;
+        start.personality = personality;
+        Start(start);
+    }
 };
 
 TEST_P(BridgeFirmwareTest, FirstStartWritesTheMarkerAndWaitsForTheEscape) {
@@ -141,12 +193,25 @@ TEST_P(BridgeFirmwareTest, EscapeEntersTheCommandRelayAndQuestionMarkLeavesIt) {
     EXPECT_EQ(pc_.Ask("x"), 'x');
 }
 
-TEST_P(BridgeFirmwareTest, RelayRequestInTheEepromRelaysAtOnceAndIsTakenBack) {
-    Start("Bb");
+// Started from the marker, the bridge talks at the rate of the boot loader
+// the PC wrote it through: bytes at 9600 are noise to it then.
+TEST_P(BridgeFirmwareTest, RelayRequestInTheEepromRelaysAtOnceAtTheBootLoadersRateAndIsTakenBack) {
+    StartOptions start;
+    start.eeprom = "Bb";
+    start.pcRate = 9600;
+    Start(start);
+    if (GetParam().markerPcRate != 9600) {
+        // Garbled on the way: no break reaches the module, nothing answers.
+        EXPECT_TRUE(pc_.Send("b"));
+        EXPECT_TRUE(pc_.Silent());
+        EXPECT_EQ(module_->BytesToModule().find('b'), std::string::npos);
+        ASSERT_EQ(pc_.Serial().Setup(GetParam().markerPcRate), 0);
+    }
+    const std::size_t noise = module_->BytesToModule().size();
     ExpectModuleBehindTheBridge();
+    EXPECT_EQ(module_->BytesToModule().substr(noise), std::string("bbx y") + Arg(1));
     EXPECT_EQ(board_->ReadEeprom(0, 2), "BB");
 }
-
 
 TEST_P(BridgeFirmwareTest, BootPassThroughRelaysTheBootLoaderAndLeavesOnAPausedQuestionMark) {
     Start({}, "bootloader");
@@ -178,37 +243,60 @@ TEST_P(BridgeFirmwareTest, BootPassThroughRelaysTheBootLoaderAndLeavesOnAPausedQ
     EXPECT_EQ(pc_.Ask("\xBB"), '\xCC');
 }
 
-// The desktop's transport for Arduino-type boards against the real firmware.
-// simavr has no boot loader in front of the bridge, so there is nothing to
-// Detect; the board starts as after the PC set the EEPROM marker through the
-// STK500 boot loader, and Connect finds the bridge relaying at 9600 baud.
-TEST_P(BridgeFirmwareTest, ShieldProxyConnectsControlsTheModuleAndLeavesTheBridge) {
-    Start("Bb", "module", false);
+// The desktop's transport for Arduino-type boards against the real firmware,
+// driven as on real boards. simavr runs the firmware alone: the board's own
+// boot loader is the simulator's model of it, in front of the firmware.
+using ShieldProxyOnFirmwareTest = BridgeFirmwareFixture;
+
+// A Mega: its boot loader was found (the probe itself is the simulator
+// tests' business), so Connect leaves it with STK500 version 2 at 115200.
+// The firmware already runs and hears those bytes as noise at 9600; then the
+// escapes at 9600 bring the bridge in.
+TEST_F(ShieldProxyOnFirmwareTest, AMegaIsLeftThroughItsBootLoaderAndEscapedIntoTheBridge) {
+    StartOptions start;
+    start.openPc = false;
+    start.bootLoader = sim::BoardBootLoader::kStk500v2;
+    Start(kMega, start);
     CShieldProxy proxy(nullptr, folder_.File("Settings.ini"));
     ASSERT_TRUE(proxy.OpenPort(board_->PcPortPath()));
+    ASSERT_TRUE(proxy.AssumeBootLoader(CShieldProxy::BootLoader::kStk500v2));
+    EXPECT_EQ(proxy.GetDeviceName(), "AVR/Arduino Mega");
+    EXPECT_EQ(proxy.GetDeviceDetail(), "(stk500v2)");
     ASSERT_TRUE(proxy.Connect());
+    EXPECT_TRUE(board_->BootLoaderLeft());
+    EXPECT_EQ(proxy.Link().Serial().GetBaudRate(), 9600);
     EXPECT_EQ(proxy.GetDeviceName(), "Orvani Shield/Bridge");
     EXPECT_EQ(proxy.GetDeviceDetail(), "Orvani 3 Rev 4");
-    ASSERT_TRUE(proxy.EnterControlMode());
-
-    // One command with its reply and argument: the version ID.
-    ASSERT_TRUE(proxy.SendCommand('x', {}));
-    std::uint8_t reply = 0;
-    ASSERT_TRUE(proxy.ReceiveReply(reply, 10));
-    EXPECT_EQ(reply, 'x');
-    std::int32_t version = -1;
-    ASSERT_TRUE(proxy.ReceiveArguments(std::span<std::int32_t>(&version, 1)));
-    EXPECT_EQ(version, 12);
-
-    EXPECT_TRUE(proxy.LeaveControlMode());
-    EXPECT_TRUE(proxy.ClosePort());
+    // Neither the noise nor the escapes reached the module.
+    EXPECT_EQ(module_->BytesToModule(), "bbx ");
+    ExpectProxyControlsTheModule(proxy);
     EXPECT_EQ(module_->BytesToModule(), "bbx bbx bb");
+    ExpectBridgeLeft(9600);
+}
 
-    // The bridge waits for the escape again: the module hears nothing more.
-    ASSERT_TRUE(pc_.Open(board_->PcPortPath()));
-    EXPECT_TRUE(pc_.Send("b"));
-    EXPECT_TRUE(pc_.Silent());
+// A Nano-type ATmega328P board with the old STK500 boot loader, reset into
+// it: Connect writes the marker through it at 57600 and leaves it; the
+// firmware starts from the marker and relays at once, at 57600, where the
+// PC stayed.
+TEST_F(ShieldProxyOnFirmwareTest, AnAtmega328BoardIsReachedThroughTheEepromMarkerAt57600) {
+    StartOptions start;
+    start.eeprom = "BB";  // the bridge has run on this board before
+    start.openPc = false;
+    start.bootLoader = sim::BoardBootLoader::kStk500v1_328;
+    start.firmwareWaits = true;
+    Start(kUno, start);
+    CShieldProxy proxy(nullptr, folder_.File("Settings.ini"));
+    ASSERT_TRUE(proxy.OpenPort(board_->PcPortPath()));
+    ASSERT_TRUE(proxy.AssumeBootLoader(CShieldProxy::BootLoader::kAtmega328));
+    ASSERT_TRUE(proxy.Connect());
+    EXPECT_TRUE(board_->BootLoaderLeft());
+    EXPECT_EQ(proxy.Link().Serial().GetBaudRate(), 57600);
+    EXPECT_EQ(proxy.GetDeviceDetail(), "Orvani 3 Rev 4");
+    // The firmware took the marker back.
+    EXPECT_EQ(board_->ReadEeprom(0, 2), "BB");
+    ExpectProxyControlsTheModule(proxy);
     EXPECT_EQ(module_->BytesToModule(), "bbx bbx bb");
+    ExpectBridgeLeft(57600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, BridgeFirmwareTest, ::testing::ValuesIn(kBoards),

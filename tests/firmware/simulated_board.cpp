@@ -38,11 +38,18 @@ constexpr char kSoftLinePort = 'B';
 constexpr int kSoftLineReceiveBit = 0;
 constexpr int kSoftLineSendBit = 1;
 
-// USART1's registers on the ATmega2560.
-constexpr std::uint16_t kUcsr1a = 0xC8;
-constexpr std::uint16_t kUbrr1l = 0xCC;
-constexpr std::uint16_t kUbrr1h = 0xCD;
+// The USARTs' register blocks (control A, B, C, reserved, rate low, rate
+// high, data): USART0 on both processors, USART1 on the ATmega2560.
+constexpr std::uint16_t kUsart0 = 0xC0;
+constexpr std::uint16_t kUsart1 = 0xC8;
+constexpr std::uint16_t kRateLowOffset = 4;
+constexpr std::uint16_t kRateHighOffset = 5;
 constexpr std::uint8_t kU2x = 1 << 1;
+// What a byte sent at a foreign rate becomes at the USART.
+constexpr std::uint32_t kNoiseByte = 0x00;
+// What the boot loader's stand-in shares with the firmware: the marker's
+// EEPROM bytes and what follows them, as far as the stand-in keeps.
+constexpr std::uint16_t kSharedEepromBytes = 1024;
 
 bool MakeRaw(int fd, std::string* error, const char* what) {
     termios tio{};
@@ -72,32 +79,41 @@ void FreeFirmware(elf_firmware_t& firmware) {
 #endif
 }
 
+struct StandardRate {
+    std::uint32_t rate;
+    speed_t speed;
+};
+constexpr StandardRate kStandardRates[] = {{1200, B1200},   {9600, B9600},     {19200, B19200},
+                                           {57600, B57600}, {115200, B115200}, {230400, B230400}};
+
 // The standard rate a USART's divider comes closest to, as a line would carry it.
-speed_t LineSpeed(std::uint32_t rate) {
-    static const struct {
-        std::uint32_t rate;
-        speed_t speed;
-    } kSpeeds[] = {{9600, B9600}, {19200, B19200}, {57600, B57600}, {115200, B115200}, {230400, B230400}};
-    speed_t best = B9600;
+const StandardRate& NearestStandardRate(std::uint32_t rate) {
+    const StandardRate* best = &kStandardRates[1];
     std::uint32_t bestDistance = UINT32_MAX;
-    for (const auto& s : kSpeeds) {
+    for (const StandardRate& s : kStandardRates) {
         const std::uint32_t distance = rate > s.rate ? rate - s.rate : s.rate - rate;
         if (distance < bestDistance) {
             bestDistance = distance;
-            best = s.speed;
+            best = &s;
         }
     }
-    return best;
+    return *best;
 }
 
-void ReadAvailable(CSimulatedBoard::Line& line) {
-    if (line.fd < 0) return;
-    std::uint8_t buffer[256];
+std::string ReadAvailable(const CSimulatedBoard::Line& line) {
+    std::string bytes;
+    if (line.fd < 0) return bytes;
+    char buffer[256];
     for (;;) {
         const ssize_t got = ::read(line.fd, buffer, sizeof buffer);
-        if (got <= 0) return;  // EAGAIN, or EIO while nobody holds the other end
-        line.pending.insert(line.pending.end(), buffer, buffer + got);
+        if (got <= 0) return bytes;  // EAGAIN, or EIO while nobody holds the other end
+        bytes.append(buffer, static_cast<std::size_t>(got));
     }
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+    // A full pseudo-terminal (nobody reading) drops the rest, as a line would.
+    if (fd >= 0 && !bytes.empty()) [[maybe_unused]] const ssize_t ignored = ::write(fd, bytes.data(), bytes.size());
 }
 
 void OnUartOutput(avr_irq_t*, std::uint32_t value, void* param) {
@@ -207,12 +223,69 @@ void CSimulatedBoard::SetSoftLineRate(std::uint32_t rate) {
     softWire_.SetRate(rate);
 }
 
+std::uint32_t CSimulatedBoard::UsartRate(std::uint16_t base) const {
+    const std::uint32_t divider = avr_->data[base + kRateLowOffset] | (avr_->data[base + kRateHighOffset] << 8);
+    const std::uint32_t perBit = (avr_->data[base] & kU2x) ? 8 : 16;
+    return avr_->frequency / (perBit * (divider + 1));
+}
+
 std::uint32_t CSimulatedBoard::ModuleRateLocked() const {
     if (softLine_) return softWire_.Rate();
     if (!module_.input) return 0;
-    const std::uint32_t divider = avr_->data[kUbrr1l] | (avr_->data[kUbrr1h] << 8);
-    const std::uint32_t perBit = (avr_->data[kUcsr1a] & kU2x) ? 8 : 16;
-    return avr_->frequency / (perBit * (divider + 1));
+    return UsartRate(kUsart1);
+}
+
+std::uint32_t CSimulatedBoard::PcLineRate() const {
+    termios tio{};
+    if (tcgetattr(pcSlaveFd_, &tio) != 0) return 0;
+    const speed_t speed = cfgetospeed(&tio);
+    for (const StandardRate& s : kStandardRates) {
+        if (s.speed == speed) return s.rate;
+    }
+    return 0;
+}
+
+void CSimulatedBoard::SetBootLoader(std::unique_ptr<CBootLoaderStandIn> bootLoader, bool firmwareWaits) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bootLoader_ = std::move(bootLoader);
+    bootLoaderLeft_ = false;
+    firmwareHeld_ = firmwareWaits;
+}
+
+bool CSimulatedBoard::BootLoaderLeft() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return bootLoaderLeft_;
+}
+
+void CSimulatedBoard::HandOverToFirmware() {
+    bootLoaderLeft_ = true;
+    sim::BoardEeprom& eeprom = bootLoader_->Eeprom();
+    avr_eeprom_desc_t desc{eeprom.data(), 0, static_cast<std::uint32_t>(std::min<std::size_t>(eeprom.size(), kSharedEepromBytes))};
+    avr_ioctl(avr_, AVR_IOCTL_EEPROM_SET, &desc);
+    firmwareHeld_ = false;
+}
+
+// One byte the PC sent: to the boot loader while it runs and the byte came
+// at its rate, and to the firmware when it runs, as noise unless the PC's
+// rate is its USART's.
+void CSimulatedBoard::TakePcByte(std::uint8_t byte) {
+    const std::uint32_t pcRate = PcLineRate();
+    const bool firmwareRuns = !firmwareHeld_;
+    if (bootLoader_ && !bootLoaderLeft_ && pcRate == bootLoader_->Rate()) {
+        std::string answer;
+        if (bootLoader_->OnByte(byte, answer)) HandOverToFirmware();
+        WriteAll(pc_.fd, answer);
+    }
+    if (!firmwareRuns) return;
+    if (NearestStandardRate(UsartRate(kUsart0)).rate == pcRate) {
+        pc_.pending.push_back(byte);
+        return;
+    }
+    // A frame at another rate: the receiver mostly samples a long low line,
+    // a zero without its stop bit. The frame-error flag goes with it, though
+    // simavr 1.6 does not pass it on to the register, so the firmware sees a
+    // plain zero.
+    pc_.pending.push_back(kNoiseByte | UART_INPUT_FE);
 }
 
 std::uint64_t CSimulatedBoard::SimulatedMs() {
@@ -250,6 +323,13 @@ bool CSimulatedBoard::Start(std::string* error) {
         if (error->empty()) *error = "cannot open " + pcPortPath_ + ": " + std::strerror(errno);
         return false;
     }
+    if (bootLoader_) {
+        // The boot loader reads and writes the EEPROM the firmware keeps.
+        sim::BoardEeprom& eeprom = bootLoader_->Eeprom();
+        avr_eeprom_desc_t desc{eeprom.data(), 0,
+                               static_cast<std::uint32_t>(std::min<std::size_t>(eeprom.size(), kSharedEepromBytes))};
+        avr_ioctl(avr_, AVR_IOCTL_EEPROM_GET, &desc);
+    }
     stop_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;
@@ -267,18 +347,23 @@ void CSimulatedBoard::FollowModuleRate() {
     if (module_.fd < 0 || rate == 0 || rate == moduleLineRate_) return;
     termios tio{};
     if (tcgetattr(module_.fd, &tio) != 0) return;
-    cfsetispeed(&tio, LineSpeed(rate));
-    cfsetospeed(&tio, LineSpeed(rate));
+    cfsetispeed(&tio, NearestStandardRate(rate).speed);
+    cfsetospeed(&tio, NearestStandardRate(rate).speed);
     if (tcsetattr(module_.fd, TCSANOW, &tio) == 0) moduleLineRate_ = rate;
 }
 
 void CSimulatedBoard::MoveInput(Line& line) {
-    ReadAvailable(line);
-    if (line.input) {
-        PushInput(line);
-    } else if (&line == &module_ && softLine_) {
-        softWire_.Send(line.pending);
+    const std::string bytes = ReadAvailable(line);
+    if (&line == &pc_) {
+        for (char byte : bytes) TakePcByte(static_cast<std::uint8_t>(byte));
+    } else if (line.input) {
+        line.pending.insert(line.pending.end(), bytes.begin(), bytes.end());
+    } else if (softLine_) {
+        softPending_.insert(softPending_.end(), bytes.begin(), bytes.end());
+        softWire_.Send(softPending_);
+        return;
     }
+    if (line.input) PushInput(line);
 }
 
 void CSimulatedBoard::Run() {
@@ -291,28 +376,34 @@ void CSimulatedBoard::Run() {
     }
     const double cyclesPerUs = kClockHz / 1e6;
     while (!stop_) {
-        bool ahead = false;
+        bool ahead = true;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             MoveInput(pc_);
             MoveInput(module_);
-            const auto elapsedUs =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - base).count();
-            const std::uint64_t target = baseCycle + static_cast<std::uint64_t>(elapsedUs * cyclesPerUs);
-            const std::uint64_t sliceEnd = std::min<std::uint64_t>(target, avr_->cycle + kSliceCycles);
-            while (avr_->cycle < sliceEnd) {
-                const int state = avr_run(avr_);
-                if (state == cpu_Done || state == cpu_Crashed) {
-                    halted_ = true;
-                    return;
-                }
-            }
-            if (target > avr_->cycle + kMaxLagCycles) {
+            if (firmwareHeld_) {
+                // Simulated time starts with the firmware.
                 base = Clock::now();
                 baseCycle = avr_->cycle;
+            } else {
+                const auto elapsedUs =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - base).count();
+                const std::uint64_t target = baseCycle + static_cast<std::uint64_t>(elapsedUs * cyclesPerUs);
+                const std::uint64_t sliceEnd = std::min<std::uint64_t>(target, avr_->cycle + kSliceCycles);
+                while (avr_->cycle < sliceEnd) {
+                    const int state = avr_run(avr_);
+                    if (state == cpu_Done || state == cpu_Crashed) {
+                        halted_ = true;
+                        return;
+                    }
+                }
+                if (target > avr_->cycle + kMaxLagCycles) {
+                    base = Clock::now();
+                    baseCycle = avr_->cycle;
+                }
+                ahead = avr_->cycle >= target;
+                FollowModuleRate();
             }
-            ahead = avr_->cycle >= target;
-            FollowModuleRate();
         }
         if (ahead) std::this_thread::sleep_for(kIdleSleep);
     }

@@ -225,33 +225,46 @@ TEST_F(ArduinoBoardTest, ANativeUsbBoardComesBackUnderItsOwnNameWhenToldToLeaveI
     }
 }
 
-TEST_F(ArduinoBoardTest, TheEepromMarkerTakesTheNextStartStraightToTheModule) {
-    StartBoard(Board(BoardBootLoader::kStk500v1_328));
-    ASSERT_TRUE(client_.Open(Port("board"), 57600));
-    ResetPulse();
-    auto command = [&](const std::string& bytes, const std::string& answer) {
-        ASSERT_TRUE(client_.Send(bytes));
-        EXPECT_EQ(Receive(answer.size()), answer) << bytes;
-    };
-    command(std::string("U\0\0 ", 4), "\x14\x10");
-    command(std::string("t\0\x02" "E ", 5), "\x14" "BB\x10");
-    command(std::string("U\0\0 ", 4), "\x14\x10");
-    command(std::string("d\0\x02" "EBb ", 7), "\x14\x10");
-    command(std::string("U\0\0 ", 4), "\x14\x10");
-    command(std::string("t\0\x02" "E ", 5), "\x14" "Bb\x10");
-    command("Q ", "\x14\x10");
-    // Still at the boot loader's rate: the bridge relays at once.
-    EXPECT_NE(client_.Ask("b"), '\0');
-    EXPECT_EQ(client_.Ask("b"), 'o');
-    EXPECT_EQ(client_.Ask("x"), 'x');
-    EXPECT_EQ(client_.Ask(" "), 'M');
-    // The marker was put back: the next start waits for the escape at 9600.
-    ResetPulse();
-    command(std::string("U\0\0 ", 4), "\x14\x10");
-    command(std::string("t\0\x02" "E ", 5), "\x14" "BB\x10");
-    command("Q ", "\x14\x10");
-    client_.Serial().Setup(9600);
-    ExpectBridgeAndModule();
+// Started from the marker, the bridge relays at the rate of the boot loader
+// that wrote it, where the PC stayed.
+TEST_F(ArduinoBoardTest, TheEepromMarkerTakesTheNextStartStraightToTheModuleAtTheBootLoadersRate) {
+    const std::pair<BoardBootLoader, std::uint32_t> boards[] = {{BoardBootLoader::kStk500v1_328, 57600},
+                                                                {BoardBootLoader::kStk500v1_168, 19200}};
+    for (const auto& [bootLoader, rate] : boards) {
+        SCOPED_TRACE(sim::BoardType(bootLoader).option);
+        StartBoard(Board(bootLoader));
+        ASSERT_TRUE(client_.Open(Port("board"), rate));
+        ResetPulse();
+        auto command = [&](const std::string& bytes, const std::string& answer) {
+            ASSERT_TRUE(client_.Send(bytes));
+            EXPECT_EQ(Receive(answer.size()), answer) << bytes;
+        };
+        command(std::string("U\0\0 ", 4), "\x14\x10");
+        command(std::string("t\0\x02" "E ", 5), "\x14" "BB\x10");
+        command(std::string("U\0\0 ", 4), "\x14\x10");
+        command(std::string("d\0\x02" "EBb ", 7), "\x14\x10");
+        command(std::string("U\0\0 ", 4), "\x14\x10");
+        command(std::string("t\0\x02" "E ", 5), "\x14" "Bb\x10");
+        command("Q ", "\x14\x10");
+        // Still at the boot loader's rate: the bridge relays at once. At 9600
+        // the module would hear nothing.
+        EXPECT_NE(client_.Ask("b"), '\0');
+        EXPECT_EQ(client_.Ask("b"), 'o');
+        client_.Serial().Setup(9600);
+        EXPECT_EQ(client_.Ask("x", simtest::kSilenceMs), '\0');
+        client_.Serial().Setup(rate);
+        EXPECT_EQ(client_.Ask("x"), 'x');
+        EXPECT_EQ(client_.Ask(" "), 'M');
+        // The marker was put back: the next start waits for the escape at 9600.
+        ResetPulse();
+        command(std::string("U\0\0 ", 4), "\x14\x10");
+        command(std::string("t\0\x02" "E ", 5), "\x14" "BB\x10");
+        command("Q ", "\x14\x10");
+        client_.Serial().Setup(9600);
+        ExpectBridgeAndModule();
+        client_.Close();
+        simulator_.reset();
+    }
 }
 
 TEST_F(ArduinoBoardTest, TheBridgeRelaysToTheModuleUntilAQuestionMark) {

@@ -45,13 +45,6 @@ private:
     std::vector<std::string> events_;
 };
 
-// One line per event: a long list reads better in a failure message.
-std::string Joined(const std::vector<std::string>& events) {
-    std::string text;
-    for (const std::string& e : events) text += e + "\n";
-    return text;
-}
-
 std::string Lines(const sim::SimLineSignals& s) {
     return std::string("lines ") + (s.rts ? "1" : "0") + (s.dtr ? "1" : "0") + (s.breakOn ? "1" : "0");
 }

@@ -189,6 +189,31 @@ TEST(DeskFrame, PortArrivalRefreshesTheListASecondLater) {
   ASSERT_TRUE(WaitUntil([&] { return frame.PortCombo()->count() == before; }, 5000));
 }
 
+// The user interface's progress tasks pair up whatever their totals: a task of 0 steps
+// (a bridge file announcing no packets) ends its own range, not the one still running.
+TEST(DeskFrame, ProgressTasksPairUpEvenWhenEmpty) {
+  EnsureApplication();
+  QTemporaryDir folder;
+  SysfsFixture tree;
+  const auto settings = MakeSettings(folder.path());
+  const auto ports = MakePortList(*settings, PortSources{tree.sys(), tree.ports()});
+  CMainFrame frame(*settings, *ports);
+  CProgressTracker& progress = frame.Data().progress;
+  const std::size_t idle = progress.OpenRanges();
+  CQtUserInterface& ui = frame.UserInterface();
+  ui.BeginProgress(10);
+  ui.AdvanceProgress(4);
+  ui.BeginProgress(0);
+  ui.AdvanceProgress(1);  // the empty task's: the outer one stays at 4
+  ui.EndProgress();
+  EXPECT_EQ(progress.OpenRanges(), idle + 1);
+  EXPECT_EQ(progress.Total(), 1u + 10u);
+  EXPECT_EQ(progress.Position(), 4u);
+  ui.EndProgress();
+  EXPECT_EQ(progress.OpenRanges(), idle);
+  EXPECT_EQ(progress.Total(), 1u);
+}
+
 // What the window and the recognition settings dialog write goes through the program's
 // settings file: other sections and keys stay, a bad placement is not used.
 TEST(DeskSettings, FileKeepsOtherKeysAndRejectsBadPlacement) {

@@ -262,6 +262,7 @@ struct ConnectCase {
     std::function<void(CFakeSerialLine&)> script;
     std::string written;  // before the module's identification "bbx "
     std::uint32_t bootLoaderBaud;  // of the bytes that leave the boot loader
+    std::uint32_t bridgeBaud;      // of the bytes to the bridge and the module
     bool followed;
 };
 
@@ -270,39 +271,40 @@ const std::string kMarkerWrite = std::string("U\0\0 d\0\x02" "EBb ", 11);
 
 std::vector<ConnectCase> ConnectCases() {
     const auto bridge = [](CFakeSerialLine& l) { l.Reply(0xCC).Reply(0xEE); };
+    const auto marker = [](CFakeSerialLine& l) {
+        l.Reply("\x14\x10").Reply("\x14" "BB\x10").Reply("\x14\x10").Reply("\x14\x10").Reply("\x14\x10");
+        l.Reply("\x14" "Bb\x10").Reply("\x14\x10");
+    };
     return {
-        {"EEPROM marker", 0,
-         [](CFakeSerialLine& l) {
-             l.Reply("\x14\x10").Reply("\x14" "BB\x10").Reply("\x14\x10").Reply("\x14\x10").Reply("\x14\x10");
-             l.Reply("\x14" "Bb\x10").Reply("\x14\x10");
-         },
-         kMarkerRead + kMarkerWrite + kMarkerRead + "Q ", 57600, false},
+        // Started from the marker, the bridge relays at the boot loader's rate.
+        {"EEPROM marker at 57600", 0, marker, kMarkerRead + kMarkerWrite + kMarkerRead + "Q ", 57600, 57600, false},
+        {"EEPROM marker at 19200", 1, marker, kMarkerRead + kMarkerWrite + kMarkerRead + "Q ", 19200, 19200, false},
         {"marker not installed: as optiboot", 1,
          [bridge](CFakeSerialLine& l) {
              l.Reply("\x14\x10").Reply("\x14\xFF\xFF\x10");
              bridge(l);
          },
-         kMarkerRead + "Q \xBB\xDD", 19200, false},
-        {"optiboot", 2, bridge, "Q \xBB\xDD", 115200, false},
+         kMarkerRead + "Q \xBB\xDD", 19200, 9600, false},
+        {"optiboot", 2, bridge, "Q \xBB\xDD", 115200, 9600, false},
         {"stk500 v2", 3,
          [bridge](CFakeSerialLine& l) {
              l.Reply(Message(0x11, {0x00}));
              bridge(l);
          },
-         kLeaveV2 + "\xBB\xDD", 115200, false},
+         kLeaveV2 + "\xBB\xDD", 115200, 9600, false},
         {"caterina", 4,
          [bridge](CFakeSerialLine& l) {
              l.Reply("\r");
              bridge(l);
          },
-         "E\xBB\xDD", 9600, true},
-        {"samba", 5, bridge, "W400E0A04,5A00010B#W400E1A00,A500000D#\xBB\xDD", 115200, true},
+         "E\xBB\xDD", 9600, 9600, true},
+        {"samba", 5, bridge, "W400E0A04,5A00010B#W400E1A00,A500000D#\xBB\xDD", 115200, 9600, true},
         {"zeroboot", 6,
          [bridge](CFakeSerialLine& l) {
              l.Reply(Message(0x11, {0x00}));
              bridge(l);
          },
-         kLeaveV2 + "\xBB\xDD", 115200, true},
+         kLeaveV2 + "\xBB\xDD", 115200, 9600, true},
     };
 }
 
@@ -324,7 +326,7 @@ TEST_F(ShieldProxyTest, ConnectLeavesEachBootLoaderEntersTheBridgeAndIdentifiesT
         // Everything before the first escape goes to the boot loader.
         const std::size_t leave = std::min(c.written.find('\xBB'), c.written.size());
         for (std::size_t i = 0; i < bauds.size(); ++i) {
-            EXPECT_EQ(bauds[i], i < leave ? c.bootLoaderBaud : 9600u) << "byte " << i;
+            EXPECT_EQ(bauds[i], i < leave ? c.bootLoaderBaud : c.bridgeBaud) << "byte " << i;
         }
         EXPECT_EQ(proxy->GetDeviceName(), "Orvani Shield/Bridge");
         EXPECT_EQ(proxy->GetDeviceDetail(), "Orvani Rev 2");
