@@ -55,7 +55,10 @@ struct CSimulator::Impl final : ISimLine {
         std::uint8_t byte;
         SimLineSignals signals;
         std::uint32_t baud;
-        std::uint64_t index;  // a byte's place in what the client wrote since it opened
+        // A byte's place in what the client wrote since it opened; negative
+        // for the bytes of a client that has closed meanwhile, which still
+        // wait for the module (they come before anything the next one sent).
+        std::int64_t index;
     };
     struct PendingReport {
         linesignals::Datagram report;
@@ -227,7 +230,9 @@ struct CSimulator::Impl final : ISimLine {
             const linesignals::Datagram& d = pending.report;
             if (!force && d.written > bytesIn && now < pending.arrivedUs + kReportWaitUs) return;
             auto at = std::find_if(input.begin(), input.end(),
-                                   [&](const InputItem& item) { return !item.isSignals && item.index >= d.written; });
+                                   [&](const InputItem& item) {
+                                       return !item.isSignals && item.index >= static_cast<std::int64_t>(d.written);
+                                   });
             std::uint64_t due = now;
             if (at != input.end()) {
                 due = at->dueUs;
@@ -267,12 +272,15 @@ struct CSimulator::Impl final : ISimLine {
             // A client closed and another opened so quickly that no hang-up
             // showed: the line stays in use, the lines tell the story (they
             // fall and rise again), and the bytes read so far past the last
-            // one's final count are the new client's.
+            // one's final count are the new client's. The last one's bytes
+            // may still wait for the module (it sent them in a burst just
+            // before it went): they fall below the new client's count, so
+            // none of its reports is ever placed in front of them.
             if (clientConnected && channelSession) {
                 PlaceReports(now, true);
                 const std::uint64_t base = std::min(lastReportWritten, bytesIn);
                 for (InputItem& item : input) {
-                    if (!item.isSignals && item.index >= base) item.index -= base;
+                    if (!item.isSignals) item.index -= static_cast<std::int64_t>(base);
                 }
                 bytesIn -= base;
                 NoteLocked("client reopened the port");
@@ -410,7 +418,8 @@ struct CSimulator::Impl final : ISimLine {
                     due = CeilUs(inputFreeUs);
                 }
                 if (!input.empty()) due = std::max(due, input.back().dueUs);
-                input.push_back(InputItem{due, false, static_cast<std::uint8_t>(buffer[i]), {}, baud, bytesIn++});
+                input.push_back(InputItem{due, false, static_cast<std::uint8_t>(buffer[i]), {}, baud,
+                                            static_cast<std::int64_t>(bytesIn++)});
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -49,14 +50,37 @@ std::string Lines(const sim::SimLineSignals& s) {
     return std::string("lines ") + (s.rts ? "1" : "0") + (s.dtr ? "1" : "0") + (s.breakOn ? "1" : "0");
 }
 
+// Holds the simulator's thread (as a busy machine does) until opened; never
+// longer than a generous wait, so a failing test cannot hang.
+class CGate {
+public:
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    void Pass() {
+        std::unique_lock lock(mutex_);
+        opened_.wait_for(lock, std::chrono::milliseconds(simtest::kReplyWaitMs), [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
 // Logs everything; "r" makes the board leave the bus and come back as
-// "returned" 50 ms later with another USB identity.
+// "returned" 50 ms later with another USB identity; "w" waits at the gate.
 class CLineWatcher final : public sim::CSimPersonality {
 public:
-    explicit CLineWatcher(std::shared_ptr<CEventLog> log) : log_(std::move(log)) {}
+    CLineWatcher(std::shared_ptr<CEventLog> log, std::shared_ptr<CGate> gate) : log_(std::move(log)), gate_(std::move(gate)) {}
     std::string Name() const override { return "line-watcher"; }
     void OnByte(std::uint8_t byte, sim::ISimLine& line) override {
         log_->Add("byte " + std::string(1, static_cast<char>(byte)) + "@" + std::to_string(line.BaudRate()));
+        if (byte == 'w') gate_->Pass();
         if (byte == 'r') {
             line.SetPortIdentity("Board in its boot loader", "USB\\VID_2341&PID_0036&REV_0001");
             line.Reenumerate("returned", 50);
@@ -73,6 +97,7 @@ public:
 
 private:
     std::shared_ptr<CEventLog> log_;
+    std::shared_ptr<CGate> gate_;
 };
 
 class SimLineSignalsTest : public ::testing::Test {
@@ -80,7 +105,7 @@ protected:
     void SetUp() override {
         sim::SimOptions options;
         options.portsFolder = folder_.Path();
-        options.personalityFactory = [log = log_] { return std::make_unique<CLineWatcher>(log); };
+        options.personalityFactory = [log = log_, gate = gate_] { return std::make_unique<CLineWatcher>(log, gate); };
         simulator_ = std::make_unique<sim::CSimulator>(options);
         ASSERT_TRUE(simulator_->Start());
     }
@@ -92,6 +117,7 @@ protected:
 
     CTempFolder folder_;
     std::shared_ptr<CEventLog> log_ = std::make_shared<CEventLog>();
+    std::shared_ptr<CGate> gate_ = std::make_shared<CGate>();
     std::unique_ptr<sim::CSimulator> simulator_;
     CSerial serial_;
 };
@@ -150,6 +176,37 @@ TEST_F(SimLineSignalsTest, ChangesMadeRightAfterABytesStayBehindIt) {
     }
     EXPECT_TRUE(log_->WaitFor(expected.size()));
     EXPECT_EQ(log_->Events(), expected);
+}
+
+// A client that sends a burst and closes, and the next one that opens at
+// once and resets the module, while the simulator is busy: the simulator
+// finds both sessions' bytes and reports waiting together, with no hang-up
+// between them. The first client's bytes still come first, at its rates, and
+// the second one's changes and bytes follow in its order.
+TEST_F(SimLineSignalsTest, AQuickReopenAfterABurstKeepsBothClientsInOrder) {
+    // Asked before the gate: the held simulator answers nothing.
+    const std::string port = simulator_->PortPath();
+    ASSERT_EQ(serial_.Open(port), 0);
+    ASSERT_TRUE(Write("w"));
+    ASSERT_TRUE(log_->WaitFor(3));  // the simulator is held at the gate now
+    ASSERT_EQ(serial_.Setup(57600), 0);
+    ASSERT_TRUE(Write("bc"));
+    ASSERT_EQ(serial_.Close(), 0);
+
+    CSerial next;
+    ASSERT_EQ(next.Open(port), 0);
+    ASSERT_EQ(next.Escape(CSerial::kSetBreak), 0);
+    ASSERT_EQ(next.Setup(19200), 0);
+    std::uint32_t written = 0;
+    ASSERT_EQ(next.Write("d", 1, &written, nullptr, simtest::kReplyWaitMs), 0);
+    ASSERT_EQ(next.Escape(CSerial::kClearBreak), 0);
+    gate_->Open();
+
+    const std::vector<std::string> expected = {"open",          "lines 110",     "byte w@9600", "byte b@57600",
+                                               "byte c@57600", "lines 000",     "lines 110",   "lines 111",
+                                               "byte d@19200", "lines 110"};
+    EXPECT_TRUE(log_->WaitFor(expected.size()));
+    EXPECT_EQ(log_->Events(), expected) << Joined(log_->Events());
 }
 
 TEST_F(SimLineSignalsTest, ABoardThatReenumeratesComesBackUnderItsNewNameAndIdentity) {
