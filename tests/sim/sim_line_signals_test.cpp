@@ -46,6 +46,13 @@ private:
     std::vector<std::string> events_;
 };
 
+// The events one per line, for a failure message that reads as a log.
+std::string Joined(const std::vector<std::string>& events) {
+    std::string text;
+    for (const std::string& e : events) text += e + "\n";
+    return text;
+}
+
 std::string Lines(const sim::SimLineSignals& s) {
     return std::string("lines ") + (s.rts ? "1" : "0") + (s.dtr ? "1" : "0") + (s.breakOn ? "1" : "0");
 }
