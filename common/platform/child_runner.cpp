@@ -115,20 +115,22 @@ void CChildRunner::JoinReader() {
 }
 
 bool CChildRunner::Launch(const ChildCommand& command, IChildOutputSink& sink) {
+    bool cancelled = false;
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->running) {
             SetLastError(kErrorBusy);
             return false;
         }
-        const bool cancelled = shared_->cancelPending;
+        cancelled = shared_->cancelPending;
         shared_->jobOpen = false;
         shared_->cancelPending = false;
-        if (cancelled) {
-            SetLastError(kErrorCancelled);
-            sink.OnChildFinished(kErrorCancelled, command.cookie);
-            return false;
-        }
+    }
+    if (cancelled) {
+        // Outside the lock: a queueing sink takes it.
+        sink.OnChildFinished(kErrorCancelled, command.cookie);
+        SetLastError(kErrorCancelled);
+        return false;
     }
     JoinReader();  // an earlier asynchronous run that has ended
     child_.reset();
