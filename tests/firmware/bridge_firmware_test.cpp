@@ -134,6 +134,9 @@ protected:
     }
     // After LeaveControlMode the bridge waits for the escape again: the module hears nothing more.
     void ExpectBridgeLeft(std::uint32_t pcRate) {
+        // The "?" that leaves may still be crossing the board's line when the
+        // PC has already closed its port: give the firmware time to take it.
+        Pause(100);
         const std::string heard = module_->BytesToModule();
         ASSERT_TRUE(pc_.Open(board_->PcPortPath(), pcRate));
         EXPECT_TRUE(pc_.Send("b"));
