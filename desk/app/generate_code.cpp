@@ -63,7 +63,7 @@ void SetCodeFileChooser(CodeFileChooser chooser) { gChooser = std::move(chooser)
 void GenerateCode(QWidget* parent, CProgramData& data, IUserInterface& ui, const platform::CProgramSettings& settings,
                   int language) {
   CVoiceProxy* proxy = data.module.CurrentTransport();
-  // A host whose specification cannot be used is treated like the direct link: every template
+  // A host whose template entry cannot be used is treated like the direct link: every template
   // is offered, rather than none.
   std::optional<model::TemplateSpec> hostSpec;
   if (proxy) hostSpec = model::ParseTemplateSpec(proxy->GetTemplateName());
