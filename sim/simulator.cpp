@@ -39,6 +39,13 @@ constexpr std::uint64_t kNever = ~std::uint64_t(0);
 // (discarded by the client) hold it up no longer than this; generous, since
 // a busy machine may take long to move bytes through the pseudo-terminal.
 constexpr std::uint64_t kReportWaitUs = 500 * 1000;
+// A client that reports its lines sends its first report right after it
+// opened the port; the loop may see the open in between. Waiting this long
+// for that report gives the rate it opened at (the pseudo-terminal may
+// already hold a later one). A client that never reports (a terminal
+// program) is taken at the pseudo-terminal's rate after it, or at once when
+// it writes.
+constexpr std::uint64_t kOpeningReportWaitUs = 100 * 1000;
 
 }  // namespace
 
@@ -179,6 +186,7 @@ struct CSimulator::Impl final : ISimLine {
 
     // ---- the client's session ----
     void ClientOpened(std::uint32_t baud) {
+        openSeenAtUs = kNever;
         hungUp = false;
         clientConnected = true;
         bytesIn = 0;
@@ -194,6 +202,7 @@ struct CSimulator::Impl final : ISimLine {
     // Forgets what the channel told about the client (its lines fall silently).
     void EndClientSession() {
         clientConnected = false;
+        openSeenAtUs = kNever;
         channelSession = false;
         session = 0;
         bytesIn = lastReportWritten = 0;
@@ -312,6 +321,8 @@ struct CSimulator::Impl final : ISimLine {
     }
 
     void ClientGone(const char* why) {
+        // A client that went before it reported still opened and closed.
+        if (openSeenAtUs != kNever) TakeUnreportedClient();
         // What the client sent before it went and has crossed the line still
         // arrives; line changes still happen, in order; bytes that had not
         // crossed yet are lost with the client (the transcript keeps them:
@@ -424,6 +435,12 @@ struct CSimulator::Impl final : ISimLine {
         }
     }
 
+    // A client seen opening the port that sent no report of its lines.
+    void TakeUnreportedClient() {
+        NoteLocked("client sends no line reports");
+        ClientOpened(port.BaudRate());
+    }
+
     bool MasterHungUp() const {
         pollfd p{port.MasterFd(), POLLIN, 0};
         return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP);
@@ -469,6 +486,7 @@ struct CSimulator::Impl final : ISimLine {
         if (std::optional<std::uint64_t> d = personality->NextDeadlineMs()) next = std::min(next, ModuleToRealUs(*d));
         if (!port.IsOpen() && reappearAtUs != kNever) next = std::min(next, reappearAtUs);
         if (!pendingReports.empty()) next = std::min(next, pendingReports.front().arrivedUs + kReportWaitUs);
+        if (openSeenAtUs != kNever) next = std::min(next, openSeenAtUs + kOpeningReportWaitUs);
         return next < now ? now : next;
     }
 
@@ -484,8 +502,10 @@ struct CSimulator::Impl final : ISimLine {
                 NoteLocked("client opened the port");
                 // Its first report gives the rate it opened at.
                 ReceiveReports(now);
-                if (!clientConnected) ClientOpened(port.BaudRate());
+                hungUp = false;
+                if (!clientConnected) openSeenAtUs = now;
             }
+            if (openSeenAtUs != kNever && now >= openSeenAtUs + kOpeningReportWaitUs) TakeUnreportedClient();
             PlaceReports(now, false);
             DeliverInput(now);
             RunTimers();
@@ -529,7 +549,12 @@ struct CSimulator::Impl final : ISimLine {
             // bytes), then a hang-up: the order the client did them in.
             const bool sameMaster = port.IsOpen() && port.MasterFd() == fds[2].fd;
             if (masterReady && sameMaster) {
-                if (fds[2].revents & POLLIN) clientConnected = true;
+                if (fds[2].revents & POLLIN) {
+                    // A reporting client's report is in the socket before its bytes.
+                    if (openSeenAtUs != kNever) ReceiveReports(now);
+                    if (openSeenAtUs != kNever) TakeUnreportedClient();
+                    clientConnected = true;
+                }
                 ReadInput(now);
             }
             ReceiveReports(now);
@@ -583,6 +608,8 @@ struct CSimulator::Impl final : ISimLine {
     double inputFreeUs = 0;
     bool clientConnected = false;
     bool hungUp = false;
+    // When a client was seen opening the port whose first report has not come.
+    std::uint64_t openSeenAtUs = kNever;
 
     bool dropNext = false;
     int garbageNext = 0;
