@@ -16,9 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A datagram waits this long for room at the other end; the simulator reads
-// its channel at once, so only a stuck peer ever makes it run out.
-constexpr int kSendTimeoutMs = 200;
+// A datagram waits this long for room at the other end. The simulator reads
+// its channel at once, but the queue holds only a few datagrams (ten by
+// default) and a loaded machine may keep its thread waiting for a while; a
+// lost report would leave the far end with the wrong lines, so only a stuck
+// peer may make it run out.
+constexpr int kSendTimeoutMs = 1000;
 
 bool IsSocket(const std::string& path) {
     struct stat info {};
