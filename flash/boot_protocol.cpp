@@ -3,24 +3,13 @@
 #include <algorithm>
 
 #include "common/platform/clock.h"
+#include "common/serial/boot_loader_commands.h"
 
 namespace flash {
 
 namespace {
 
-enum Command : std::uint8_t {
-    kIdentify = 0x01,
-    kReadBlock = 0x04,
-    kProgramBlock = 0x05,
-    kEraseSector = 0x06,
-    kSetSpeed = 0x0D,
-    kFlashIdentifier = 0x12,
-    kFlashConfiguration = 0x13,
-    kWriteByte = 0x17,
-    kReadByte = 0x18,
-    kWriteRegister = 0x1B,
-    kReadRegister = 0x1C,
-};
+using namespace bootloader;
 
 constexpr std::uint8_t kHandshakeOpen = '{';
 constexpr std::uint8_t kHandshakeClose = '}';

@@ -2,23 +2,13 @@
 
 #include <algorithm>
 
+#include "common/serial/boot_loader_commands.h"
+
 namespace sim {
 
 namespace {
 
-enum Command : std::uint8_t {
-    kIdentify = 0x01,
-    kReadBlock = 0x04,
-    kProgramBlock = 0x05,
-    kEraseSector = 0x06,
-    kSetSpeed = 0x0D,
-    kFlashIdentifier = 0x12,
-    kFlashConfiguration = 0x13,
-    kWriteByte = 0x17,
-    kReadByte = 0x18,
-    kWriteRegister = 0x1B,
-    kReadRegister = 0x1C,
-};
+using namespace bootloader;
 
 constexpr char kAck = 'A';
 // What the boot loader answers to a command it will not carry out.
