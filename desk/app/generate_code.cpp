@@ -114,6 +114,7 @@ void GenerateCode(QWidget* parent, CProgramData& data, IUserInterface& ui, const
   // A template or output that cannot be opened ends without a message; a template that
   // cannot work is a fault its author must hear of.
   if (result.status == model::GenerateStatus::kBadPattern || result.status == model::GenerateStatus::kTemplateFault)
+    // The format is a layer text, so the reason (from the model) is translated with it.
     ui.ShowMessage("Could not generate code: " + result.detail + ".\n", kCaptionError, kIconError);
 }
 
