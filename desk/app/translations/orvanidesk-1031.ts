@@ -355,6 +355,10 @@ About</source>
         <source>Orvani Desk - v%1.%2.%3</source>
         <translation>Orvani Desk - v%1.%2.%3</translation>
     </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
 </context>
 <context>
     <name>LayerText</name>
@@ -569,7 +573,7 @@ About</source>
     <message>
         <source>Could not recognize word in set %d.
 </source>
-        <translation>Das Wort in Wortsatz %d konnte nicht erkannt werden.
+        <translation>Das Wort in Wortschatz %d konnte nicht erkannt werden.
 </translation>
     </message>
     <message>
@@ -706,7 +710,7 @@ About</source>
     </message>
     <message>
         <source>Listening...</source>
-        <translation>Zuhören...</translation>
+        <translation>Empfang läuft...</translation>
     </message>
     <message>
         <source>Memory full.
@@ -1098,7 +1102,7 @@ Die bis zum Fehler exportierten Befehle stehen in &quot;%s&quot;.</translation>
     </message>
     <message>
         <source>Empty Slot</source>
-        <translation>Leerer Platz</translation>
+        <translation>Leerer Speicherplatz</translation>
     </message>
     <message>
         <source>Message Error</source>
@@ -1622,7 +1626,7 @@ Prüfen Sie Verbindung und Einstellungen und versuchen Sie es erneut.</translati
     </message>
     <message>
         <source>Wordset %1 Command List</source>
-        <translation>Befehlsliste des Wortsatzes %1</translation>
+        <translation>Befehlsliste des Wortschatzes %1</translation>
     </message>
     <message>
         <source>Command Files (*.vrcmd)</source>
@@ -1845,7 +1849,7 @@ Möchten Sie wirklich fortfahren?</translation>
     </message>
     <message>
         <source>&amp;Listen</source>
-        <translation>&amp;Zuhören</translation>
+        <translation>Emp&amp;fangen</translation>
     </message>
     <message>
         <source>&amp;Delay:</source>
@@ -1881,11 +1885,11 @@ Möchten Sie wirklich fortfahren?</translation>
     </message>
     <message>
         <source>Continuos listening...</source>
-        <translation>Dauerhaftes Zuhören...</translation>
+        <translation>Dauerempfang läuft...</translation>
     </message>
     <message>
         <source>Received Token %1. Now listening...</source>
-        <translation>Token %1 empfangen. Weiter zuhören...</translation>
+        <translation>Token %1 empfangen. Empfang läuft weiter...</translation>
     </message>
     <message>
         <source>Received Token %1</source>
@@ -2138,7 +2142,7 @@ Das aktuelle Training trotzdem behalten?</translation>
     </message>
     <message>
         <source>Wordset</source>
-        <translation>Wortsatz</translation>
+        <translation>Wortschatz</translation>
     </message>
     <message>
         <source>Grammar</source>

@@ -355,6 +355,10 @@ Informazioni</translation>
         <source>Orvani Desk - v%1.%2.%3</source>
         <translation>Orvani Desk - v%1.%2.%3</translation>
     </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Tutti i file (*.*)</translation>
+    </message>
 </context>
 <context>
     <name>LayerText</name>
@@ -569,7 +573,7 @@ Informazioni</translation>
     <message>
         <source>Could not recognize word in set %d.
 </source>
-        <translation>Impossibile riconoscere la parola nel set %d.
+        <translation>Impossibile riconoscere la parola nel set di parole %d.
 </translation>
     </message>
     <message>
@@ -1885,7 +1889,7 @@ Procedere davvero?</translation>
     </message>
     <message>
         <source>Received Token %1. Now listening...</source>
-        <translation>Ricevuto il token %1. In ascolto...</translation>
+        <translation>Ricevuto il token %1. Ancora in ascolto...</translation>
     </message>
     <message>
         <source>Received Token %1</source>

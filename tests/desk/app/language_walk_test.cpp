@@ -1,8 +1,8 @@
 // With the interface in German and in Italian, a walk through the main window (connected to
 // the demo module, a group and a command selected), the training dialog, the recognition
-// settings, a confirmation and a message box of the module layer finds no English text of the
-// sources: every text shown is compared line by line with the English source texts of the
-// translation file.
+// settings, a confirmation and a message box of the module layer, then the tool dialogs and
+// the custom data page, finds no English text of the sources: every text shown is compared
+// line by line with the English source texts of the translation file.
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
@@ -22,12 +22,18 @@
 #include <set>
 #include <vector>
 
+#include "desk/app/about_dlg.h"
 #include "desk/app/command_ids.h"
 #include "desk/app/interface_translator.h"
 #include "desk/app/layer_texts.h"
+#include "desk/app/lipsync_dlg.h"
 #include "desk/app/params_dlg.h"
+#include "desk/app/pin_control_dlg.h"
+#include "desk/app/sonic_dlg.h"
+#include "desk/app/tone_dlg.h"
 #include "desk/app/training_dlg.h"
 #include "desk/app/voice_command_view.h"
+#include "desk/update/sound_table_dlg.h"
 #include "gui_test_support.h"
 #include "ts_file.h"
 
@@ -149,15 +155,17 @@ std::vector<QString> EnglishLeft(const QStringList& shown, const std::vector<Eng
 TEST_P(LanguageWalk, NoEnglishTextIsLeft) {
   const std::set<QString> common = {QStringLiteral("OK"), QStringLiteral("Orvani Desk"),
                                     QStringLiteral("Orvani Desk - v%1.%2.%3"), QStringLiteral("Sonic Net"),
-                                    QStringLiteral("Token"), QStringLiteral("Computer")};
+                                    QStringLiteral("Token"), QStringLiteral("Computer"), QStringLiteral("ms")};
   std::vector<Language> languages = {
       {"orvanidesk-1031.qm", "orvanidesk-1031.ts",
        {QStringLiteral("Index"), QStringLiteral("Headset"), QStringLiteral("Bits"), QStringLiteral("Phase %1"),
-        QStringLiteral("\"%1\" - Phase %2/%3")},
+        QStringLiteral("\"%1\" - Phase %2/%3"), QStringLiteral("Index:"),
+        QStringLiteral("Version %1.%2.%3 (Build %4)")},
        {QStringLiteral("&Datei"), QStringLiteral("Befehlstraining"), QStringLiteral("Erkennungseinstellungen"),
         QStringLiteral("Fehler")}},
       {"orvanidesk-1040.qm", "orvanidesk-1040.ts",
-       {QStringLiteral("File"), QStringLiteral("Password"), QStringLiteral("No")},
+       {QStringLiteral("File"), QStringLiteral("Password"), QStringLiteral("No"), QStringLiteral("IO%1"),
+        QStringLiteral("Timeout:"), QStringLiteral("Timeout (s):")},
        {QStringLiteral("&Modifica"), QStringLiteral("Addestramento comando"),
         QStringLiteral("Impostazioni di riconoscimento"), QStringLiteral("Errore")}},
   };
@@ -216,8 +224,26 @@ TEST_P(LanguageWalk, NoEnglishTextIsLeft) {
     frame.UserInterface().ShowMessage("Could not play message 3.\n\nThe wait operation timed out.", "Error",
                                       kIconError, kButtonsYesNo);
     EXPECT_TRUE(boxSeen);
-    // Anything asked while the fixture closes is answered again.
+    // Anything asked from here on is answered again.
     CQtUserInterface::SetAnswerer([](const ShownMessage&) { return kResultOk; });
+
+    // The tool dialogs, then the custom data page (only while disconnected).
+    CPinControlDlg pins(frame.Data(), PinCountForVersion(frame.VersionId()), &frame);
+    CToneDlg tones(frame.Data(), &frame);
+    CSonicDlg sonic(frame.Data(), frame.UserInterface(), true, DefaultTokenToolEnvironment(), &frame);
+    CLipsyncDlg lipsync(frame.Data(), true, &frame);
+    CAboutDlg about(&frame);
+    for (QWidget* dialog : std::initializer_list<QWidget*>{&pins, &tones, &sonic, &lipsync, &about}) {
+      dialog->show();
+      Pump(10);
+      shown << TextsOf(dialog);
+      dialog->hide();
+    }
+    frame.OnCommand(kIdDisconnect);
+    frame.OnCommand(kIdUpdateCustomData);
+    Pump(20);
+    shown << TextsOf(frame.SoundTableDialog()) << frame.ConnectionText();
+    frame.SoundTableDialog()->reject();
   }
   for (const QString& text : language.expected)
     EXPECT_TRUE(shown.contains(text)) << language.qm << ": \"" << text.toStdString() << "\" was not shown";
