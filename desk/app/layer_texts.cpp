@@ -346,9 +346,14 @@ QString Render(const CompiledFormat& entry, const QRegularExpressionMatch& match
   return text;
 }
 
-// A part of a composed text starts at its beginning or at a line break.
+// A part of a composed text starts at its beginning or at a line break, and ends at its end,
+// at a line break or with one: "Error" is no part of "Error: no port".
 bool PartMayStart(const QString& text, qsizetype at) {
   return at == 0 || text[at] == QLatin1Char('\n') || text[at - 1] == QLatin1Char('\n');
+}
+bool PartMayEnd(const QString& text, qsizetype end) {
+  return end >= text.size() || text[end] == QLatin1Char('\n') || text[end] == QLatin1Char('\r') ||
+         text[end - 1] == QLatin1Char('\n');
 }
 
 }  // namespace
@@ -363,7 +368,7 @@ QString LayerText(const QString& text) {
       for (const CompiledFormat& entry : formats) {
         QRegularExpressionMatch match =
             entry.pattern.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (match.hasMatch() && match.capturedLength(0) > 0 &&
+        if (match.hasMatch() && match.capturedLength(0) > 0 && PartMayEnd(text, match.capturedEnd(0)) &&
             (best == nullptr || match.capturedLength(0) > bestMatch.capturedLength(0))) {
           best = &entry;
           bestMatch = match;

@@ -245,6 +245,9 @@ TEST(LayerTexts, ComposedTextsComeOutInTheInterfaceLanguage) {
       {"Projektdatei fehlt.\n\nDo you want to continue anyway?", "Projektdatei fehlt.\n\nMöchten Sie trotzdem fortfahren?",
        "Projektdatei fehlt.\n\nContinuare comunque?"},
       {"Program block 1F000 : 7%", "Program block 1F000 : 7%", "Program block 1F000 : 7%"},
+      // A layer text at the start of a longer line is no part of it.
+      {"Error: no port given", "Error: no port given", "Error: no port given"},
+      {"Error", "Fehler", "Errore"},
   };
   for (const Case& c : cases) EXPECT_EQ(LayerText(std::string(c.text)).toStdString(), c.text) << "untranslated";
   for (const auto& [file, pick] : {std::pair{"orvanidesk-1031.qm", 0}, std::pair{"orvanidesk-1040.qm", 1}}) {
