@@ -3,6 +3,8 @@
 // One table, read by the code that builds menus, toolbar and accelerators.
 #pragma once
 
+#include <QtCore/QtGlobal>
+
 #include <span>
 
 namespace desk {
@@ -33,7 +35,7 @@ std::span<const MenuLayout> MenuLayouts();
 std::span<const int> ToolbarLayout();
 
 // The strings of the string table the main window uses beside the command prompts.
-inline constexpr const char* kTextReady = "Ready";
+inline constexpr const char* kTextReady = QT_TRANSLATE_NOOP("Command", "Ready");
 inline constexpr const char* kCaptionError = "Error";
 inline constexpr const char* kCaptionWarning = "Warning";
 inline constexpr const char* kCaptionInformation = "Information";

@@ -20,11 +20,18 @@ CodeFileChooser gChooser;
 
 QString Text(const char* text) { return QCoreApplication::translate("Command", text); }
 
+// The description of our own "all files" filter; those of the templates come from Config.ini
+// and are shown as written there.
+constexpr const char* kAllFilesDescription = QT_TRANSLATE_NOOP("Command", "All Files (*.*)");
+QString FilterDescription(const std::string& description) {
+  return description == kAllFilesDescription ? Text(kAllFilesDescription) : QString::fromStdString(description);
+}
+
 // Qt reads a filter's patterns from the parentheses of its text, separated by blanks; the
 // patterns given beside the description are the ones that count. "*.*" would hide files
 // without an extension here, so "All Files" shows everything.
 QString QtFilter(const model::FilterEntry& entry) {
-  QString description = QString::fromStdString(entry.description);
+  QString description = FilterDescription(entry.description);
   const qsizetype open = description.indexOf('(');
   if (open > 0) description = description.left(open).trimmed();
   QString patterns = QString::fromStdString(entry.patterns).replace(';', ' ');
@@ -114,6 +121,7 @@ void GenerateCode(QWidget* parent, CProgramData& data, IUserInterface& ui, const
   // A template or output that cannot be opened ends without a message; a template that
   // cannot work is a fault its author must hear of.
   if (result.status == model::GenerateStatus::kBadPattern || result.status == model::GenerateStatus::kTemplateFault)
+    // The format is a layer text, so the reason (from the model) is translated with it.
     ui.ShowMessage("Could not generate code: " + result.detail + ".\n", kCaptionError, kIconError);
 }
 

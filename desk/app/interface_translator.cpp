@@ -1,6 +1,8 @@
 #include "desk/app/interface_translator.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 
 namespace desk {
@@ -9,7 +11,16 @@ bool CInterfaceTranslator::Load(const std::string& path) {
   auto translator = std::make_unique<QTranslator>();
   if (!translator->load(QString::fromStdString(path))) return false;
   if (translator_) QCoreApplication::removeTranslator(translator_.get());
+  if (qtTranslator_) QCoreApplication::removeTranslator(qtTranslator_.get());
+  qtTranslator_.reset();
   translator_ = std::move(translator);
+  // Qt's own texts in the same language are a bonus: without them those few stay English.
+  auto qtTranslator = std::make_unique<QTranslator>();
+  if (qtTranslator->load(QLocale(translator_->language()), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    qtTranslator_ = std::move(qtTranslator);
+    QCoreApplication::installTranslator(qtTranslator_.get());
+  }
   QCoreApplication::installTranslator(translator_.get());
   return true;
 }

@@ -1,6 +1,8 @@
 // CInterfaceTranslator: the Qt side of the interface language. The languages are found and
 // remembered by the program settings; this object loads one translation file and makes it
-// the source of every text of the windows created afterwards.
+// the source of every text of the windows created afterwards, together with Qt's own
+// translation for the same language (file dialogs, edit menus) where Qt's translations are
+// installed.
 #pragma once
 
 #include <QtCore/QTranslator>
@@ -26,6 +28,7 @@ class CInterfaceTranslator {
 
  private:
   std::unique_ptr<QTranslator> translator_;
+  std::unique_ptr<QTranslator> qtTranslator_;
 };
 
 }  // namespace desk

@@ -61,21 +61,23 @@ constexpr int kMinSplitterPosition = 11;
 // (try-locks and dirty flags), so 50 ms keeps the lists current without a busy loop.
 constexpr int kIdleIntervalMs = 50;
 constexpr int kPlaySoundLevel = 256;
-constexpr const char* kRecordingPrompt = "Recording...\r\n(Press again to stop)";
+constexpr const char* kRecordingPrompt =
+    QT_TRANSLATE_NOOP("desk::CMainFrame", "Recording...\r\n(Press again to stop)");
 constexpr char kStopRecording = 'b';
 
-const char* kConfirmRemove = "This operation will remove the selected command.\n\nAre you sure you want to proceed?";
-const char* kConfirmEraseTraining =
-    "This operation will erase training data for the selected command.\n\nAre you sure you want to proceed?";
-const char* kConfirmEraseMessage =
-    "This operation will erase the selected message.\n\nAre you sure you want to proceed?";
-const char* kConfirmResetCommands =
-    "This operation will delete all commands and groups you have defined.\n\nAre you sure you want to proceed?";
-const char* kConfirmResetMessages =
-    "This operation will delete all messages you have recorded.\n\nAre you sure you want to proceed?";
-const char* kConfirmResetAll =
-    "This operation will delete all defined commands and recorded messages.\n\nAre you sure you want to proceed?";
-const char* kResetDone = "Reset completed successfully.";
+const char* kConfirmRemove = QT_TRANSLATE_NOOP(
+    "desk::CMainFrame", "This operation will remove the selected command.\n\nAre you sure you want to proceed?");
+const char* kConfirmEraseTraining = QT_TRANSLATE_NOOP(
+    "desk::CMainFrame", "This operation will erase training data for the selected command.\n\nAre you sure you want to proceed?");
+const char* kConfirmEraseMessage = QT_TRANSLATE_NOOP(
+    "desk::CMainFrame", "This operation will erase the selected message.\n\nAre you sure you want to proceed?");
+const char* kConfirmResetCommands = QT_TRANSLATE_NOOP(
+    "desk::CMainFrame", "This operation will delete all commands and groups you have defined.\n\nAre you sure you want to proceed?");
+const char* kConfirmResetMessages = QT_TRANSLATE_NOOP(
+    "desk::CMainFrame", "This operation will delete all messages you have recorded.\n\nAre you sure you want to proceed?");
+const char* kConfirmResetAll = QT_TRANSLATE_NOOP(
+    "desk::CMainFrame", "This operation will delete all defined commands and recorded messages.\n\nAre you sure you want to proceed?");
+const char* kResetDone = QT_TRANSLATE_NOOP("desk::CMainFrame", "Reset completed successfully.");
 
 CMainFrame::FileChooser gFileChooser;
 
@@ -668,7 +670,7 @@ void CMainFrame::OnCommandDoubleClicked(int index) {
 void CMainFrame::RunModule(const std::function<void()>& work) { RunOffGuiThread(this, work); }
 
 bool CMainFrame::Confirm(const char* text) {
-  return ui_.ShowMessage(text, kCaptionConfirmation, kIconQuestion, kButtonsYesNo) == kResultYes;
+  return ui_.ShowMessage(tr(text).toStdString(), kCaptionConfirmation, kIconQuestion, kButtonsYesNo) == kResultYes;
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -916,7 +918,7 @@ void CMainFrame::RecordMessage() {
   recordingTimer_.start(kRecordingPollMs, this);
   recordingSlot_ = slot;
   UpdateInterface();
-  ui_.ShowOwnPrompt(QString::fromLatin1(kRecordingPrompt), commandView_);
+  ui_.ShowOwnPrompt(tr(kRecordingPrompt), commandView_);
   groupsView_->setEnabled(false);
   commandView_->setEnabled(false);
 }
@@ -985,7 +987,7 @@ void CMainFrame::ResetMemory(int id) {
   data_->store.ClearAfterReset(id != kIdResetMessages, id != kIdResetCommands);
   UpdateInterface();
   OnIdle();
-  ui_.ShowMessage(kResetDone, kCaptionInformation, kIconInformation);
+  ui_.ShowMessage(tr(kResetDone).toStdString(), kCaptionInformation, kIconInformation);
 }
 
 void CMainFrame::PlaySound() {
@@ -1015,7 +1017,7 @@ void CMainFrame::OpenSonicNet() {
   CSonicDlg dialog(*data_, ui_, connection_.connected, DefaultTokenToolEnvironment(), this);
   const int result = dialog.exec();
   UpdateInterface();
-  if (result == QDialog::Accepted) ui_.ShowMessage(kTokenMixNotice, kCaptionInformation, kIconInformation);
+  if (result == QDialog::Accepted) ui_.ShowMessage(CSonicDlg::tr(kTokenMixNotice).toStdString(), kCaptionInformation, kIconInformation);
 }
 
 void CMainFrame::OpenLipSync() {

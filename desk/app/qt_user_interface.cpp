@@ -3,8 +3,12 @@
 #include <QtCore/QThread>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMessageBox>
 
+#include <utility>
+
+#include "desk/app/layer_texts.h"
 #include "desk/app/prompt_dlg.h"
 
 namespace desk {
@@ -45,6 +49,18 @@ MessageResult FromQtButton(int button, MessageButtons buttons) {
       if (buttons == kButtonsOk) return kResultOk;
       return kResultCancel;
   }
+}
+
+// The buttons carry our own texts, so a box is in the interface language whether or not
+// Qt's own translations are installed.
+void NameButtons(QMessageBox& box) {
+  const std::pair<QMessageBox::StandardButton, const char*> kNames[] = {
+      {QMessageBox::Ok, QT_TRANSLATE_NOOP("MessageBox", "OK")},
+      {QMessageBox::Cancel, QT_TRANSLATE_NOOP("MessageBox", "Cancel")},
+      {QMessageBox::Yes, QT_TRANSLATE_NOOP("MessageBox", "&Yes")},
+      {QMessageBox::No, QT_TRANSLATE_NOOP("MessageBox", "&No")}};
+  for (const auto& [button, name] : kNames)
+    if (QAbstractButton* shown = box.button(button)) shown->setText(QCoreApplication::translate("MessageBox", name));
 }
 
 }  // namespace
@@ -112,16 +128,17 @@ MessageResult CQtUserInterface::ShowMessageHere(const ShownMessage& message) {
       return answerer(message);
     }
   }
-  QMessageBox box(ToQtIcon(message.icon), QString::fromStdString(message.caption),
-                  QString::fromStdString(message.text).trimmed(), ToQtButtons(message.buttons),
-                  OwnerWindow());
+  // The layers' texts are English; the box shows them in the interface language.
+  QMessageBox box(ToQtIcon(message.icon), LayerText(message.caption), LayerText(message.text).trimmed(),
+                  ToQtButtons(message.buttons), OwnerWindow());
+  NameButtons(box);
   // The wait cursor of a running exchange must not hide the pointer over the box.
   box.setCursor(Qt::ArrowCursor);
   return FromQtButton(box.exec(), message.buttons);
 }
 
 void CQtUserInterface::ShowPrompt(const std::string& text) {
-  const QString qtext = QString::fromStdString(text);
+  const QString qtext = LayerText(text);
   OnGuiThread([&] { ShowPromptHere(qtext, OwnerWindow(), true); });
 }
 
@@ -168,7 +185,7 @@ QString CQtUserInterface::PromptText() const { return prompt_ ? prompt_->Text() 
 CPromptDlg* CQtUserInterface::Prompt() const { return prompt_.get(); }
 
 void CQtUserInterface::SetStatusText(const std::string& text) {
-  const QString qtext = QString::fromStdString(text);
+  const QString qtext = LayerText(text);
   OnGuiThread([&] {
     if (statusReceiver_) statusReceiver_(qtext);
   });

@@ -46,13 +46,14 @@ constexpr const char* kTemporaryPattern = "tokXXXXXX.tmp";
 constexpr int kTemporaryExtensionLength = 4;  // ".tmp"
 constexpr const char* kWaveExtension = ".wav";
 
-constexpr const char* kContinuousListening = "Continuos listening...";
-constexpr const char* kReceivedListening = "Received Token %1. Now listening...";
-constexpr const char* kReceived = "Received Token %1";
-constexpr const char* kGenerateQuestion =
+constexpr const char* kContinuousListening = QT_TRANSLATE_NOOP("desk::CSonicDlg", "Continuos listening...");
+constexpr const char* kReceivedListening = QT_TRANSLATE_NOOP("desk::CSonicDlg", "Received Token %1. Now listening...");
+constexpr const char* kReceived = QT_TRANSLATE_NOOP("desk::CSonicDlg", "Received Token %1");
+constexpr const char* kGenerateQuestion = QT_TRANSLATE_NOOP(
+    "desk::CSonicDlg",
     "The generated files will be saved in the folder:\r\n    \"%1\"\r\nwith file names in the range:\r\n"
-    "    \"%2_000.wav\"    to    \"%3_%4.wav\"\r\n\r\nDo you want to proceed?";
-constexpr const char* kToolFailed = "Could not run the sound token generator.\n";
+    "    \"%2_000.wav\"    to    \"%3_%4.wav\"\r\n\r\nDo you want to proceed?");
+constexpr const char* kToolFailed = QT_TRANSLATE_NOOP("desk::CSonicDlg", "Could not run the sound token generator.\n");
 
 using S = CSonicDlg::State;
 using Rule = ControlRule<S>;
@@ -271,7 +272,7 @@ void CSonicDlg::Listen() {
     // A timeout without a token has been told by the module layer.
     if (token >= 0) {
       index_->setValue(token);
-      ui_.ShowMessage(QString::fromLatin1(kReceived).arg(token).toStdString(), kCaptionInformation, kIconInformation);
+      ui_.ShowMessage(tr(kReceived).arg(token).toStdString(), kCaptionInformation, kIconInformation);
     }
     return;
   }
@@ -279,7 +280,7 @@ void CSonicDlg::Listen() {
   listen_->setText(tr("St&op"));
   timer_.start(kPollIntervalMs, this);
   UpdateRules();
-  ui_.ShowOwnPrompt(QString::fromLatin1(kContinuousListening), this);
+  ui_.ShowOwnPrompt(tr(kContinuousListening), this);
 }
 
 void CSonicDlg::timerEvent(QTimerEvent* event) {
@@ -300,7 +301,7 @@ void CSonicDlg::timerEvent(QTimerEvent* event) {
   if (!state_.listening) return;
   if (received && token >= 0) {
     index_->setValue(token);
-    ui_.ShowOwnPrompt(QString::fromLatin1(kReceivedListening).arg(token), this);
+    ui_.ShowOwnPrompt(tr(kReceivedListening).arg(token), this);
   }
   // The module did not take the new listening (shown by the module layer): nothing to stop.
   if (!listening) EndListening();
@@ -334,7 +335,7 @@ platform::ResultWord CSonicDlg::RunTokenTool(const std::vector<std::string>& arg
 }
 
 void CSonicDlg::ReportToolFailure(platform::ResultWord result, const std::string& lastLine) {
-  std::string text = kToolFailed;
+  std::string text = tr(kToolFailed).toStdString();
   if (!lastLine.empty()) text += lastLine + "\n";
   if (platform::ChildRan(result)) {
     char code[64];
@@ -385,7 +386,7 @@ void CSonicDlg::Generate() {
     name.chop(static_cast<int>(std::char_traits<char>::length(kWaveExtension)));
   const bool longTokens = long_->isChecked();
   const int last = LastToken(longTokens);
-  const QString question = QString::fromLatin1(kGenerateQuestion)
+  const QString question = tr(kGenerateQuestion)
                                .arg(folder, name, name)
                                .arg(last, 3, 10, QLatin1Char('0'));
   if (ui_.ShowMessage(question.toStdString(), kCaptionInformation, kIconInformation, kButtonsOkCancel) != kResultOk)

@@ -28,8 +28,9 @@ class CQtUserInterface;
 
 // The text the main window shows after a token was sent with a delay.
 inline constexpr const char* kTokenMixNotice =
-    "Token will be mixed with the next sound played,\r\ndelayed by the specified time.\r\n\r\n"
-    "Make sure the sound has been compressed at 9.3kHz!";
+    QT_TRANSLATE_NOOP("desk::CSonicDlg",
+                      "Token will be mixed with the next sound played,\r\ndelayed by the specified time.\r\n\r\n"
+                      "Make sure the sound has been compressed at 9.3kHz!");
 
 // What the token tool needs from outside the module: where blipwave lies, and the three
 // things it does on the desktop (ask for a file name, play a wave file, show a folder).

@@ -108,7 +108,7 @@ void CTrainingDlg::Decide(bool trained) {
     return;
   }
   const std::string question =
-      QStringLiteral("Trained command is similar to existing command %1.\n\nKeep current training anyway?")
+      tr("Trained command is similar to existing command %1.\n\nKeep current training anyway?")
           .arg(outcome_)
           .toStdString();
   if (ui_.ShowMessage(question, "Warning", kIconWarning, kButtonsYesNo) == kResultYes) {

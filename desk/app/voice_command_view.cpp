@@ -7,6 +7,7 @@
 
 #include "desk/app/icons.h"
 #include "desk/app/label_validator.h"
+#include "desk/app/layer_texts.h"
 #include "desk/model/command_label.h"
 #include "desk/model/content_limits.h"
 #include "desk/model/content_store.h"
@@ -183,13 +184,13 @@ void CVoiceCommandView::FillCommandRow(CContentStore& store, QTreeWidgetItem* it
   if (!store.TryReadCommand(row_, index, command, true)) return;
   for (int column = 0; column < columnCount(); ++column) item->setData(column, Qt::ForegroundRole, QVariant());
   item->setText(kColumnLabel, QString::fromStdString(model::DecodeLabel(command.label)));
-  item->setText(kColumnTrained, command.valueA < 0 ? QStringLiteral("N/A") : QString::number(command.valueA));
+  item->setText(kColumnTrained, command.valueA < 0 ? tr("N/A") : QString::number(command.valueA));
   int image = NormalImage(index);
   if (command.conflict) {
     item->setText(kColumnConflict, QString::number(command.valueB));
     image = row_ == model::kPasswordRow ? kImagePasswordConflictItem : kImageConflictItem;
   } else {
-    item->setText(kColumnConflict, QStringLiteral("OK"));
+    item->setText(kColumnConflict, tr("OK"));
   }
   item->setIcon(kColumnImage, ListIcon(image));
   item->setData(kColumnImage, Qt::UserRole, image);
@@ -206,7 +207,8 @@ void CVoiceCommandView::FillMessageRow(CContentStore& store, QTreeWidgetItem* it
   for (int column = 0; column < columnCount(); ++column) item->setData(column, Qt::ForegroundRole, QVariant());
   item->setIcon(kColumnImage, ListIcon(kImageMessageItem));
   item->setData(kColumnImage, Qt::UserRole, kImageMessageItem);
-  item->setText(kColumnLabel, QString::fromStdString(slot.label));
+  // The model names the slot's state in English (orvanictl shows the same).
+  item->setText(kColumnLabel, LayerText(slot.label));
   item->setText(kColumnTrained, QString::number(slot.valueA));
   item->setText(kColumnConflict, QString::number(slot.valueB));
   item->setText(kColumnTime, QString::fromStdString(model::MessageDurationText(slot.valueA, slot.valueB)));

@@ -14,7 +14,7 @@ constexpr int kIndexColumnWidth = 48;
 constexpr int kCommandsColumnWidth = 80;
 
 // The Index text of the sound-table and message rows.
-QString FeatureIndex(bool present) { return present ? QStringLiteral("--") : QStringLiteral("n/a"); }
+QString FeatureIndex(bool present) { return present ? QStringLiteral("--") : CVoiceGroupsView::tr("n/a"); }
 
 }  // namespace
 

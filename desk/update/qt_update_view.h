@@ -7,6 +7,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "desk/app/layer_texts.h"
 #include "desk/update/update_view.h"
 
 namespace desk {
@@ -15,8 +16,9 @@ class CQtUpdateView : public QObject, public update::IUpdateView {
   Q_OBJECT
  public:
   using QObject::QObject;
-  void SetHeaderText(const std::string& text) override { emit HeaderText(QString::fromStdString(text)); }
-  void SetStatusText(const std::string& text) override { emit StatusText(QString::fromStdString(text)); }
+  // The jobs' texts are English (orvanictl prints the same); the page shows them translated.
+  void SetHeaderText(const std::string& text) override { emit HeaderText(LayerText(text)); }
+  void SetStatusText(const std::string& text) override { emit StatusText(LayerText(text)); }
   void SetProgress(int position) override { emit Progress(position); }
   void HideProgress() override { emit ProgressHidden(); }
 

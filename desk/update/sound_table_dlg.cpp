@@ -18,6 +18,7 @@
 #include "common/platform/last_error.h"
 #include "desk/app/header_band.h"
 #include "desk/app/icons.h"
+#include "desk/app/layer_texts.h"
 #include "desk/link/user_interface.h"
 #include "desk/update/download_job.h"
 #include "desk/update/qt_update_view.h"
@@ -38,8 +39,8 @@ CSoundTableDlg::FileChooser gFileChooser;
 CSoundTableDlg::OpenHandler gOpenHandler;
 
 // The page's fixed texts are shared with orvanictl (update_texts.h); the GUI shows them
-// through the translator like its other texts.
-QString Text(const char* text) { return QCoreApplication::translate("SoundTable", text); }
+// through the translator of the layers' texts.
+QString Text(const char* text) { return LayerText(QString::fromUtf8(text)); }
 
 // The shared filters use the Windows ";" between patterns; a Qt filter wants spaces.
 QString Filter(const char* description, const char* patterns) {

@@ -1,9 +1,12 @@
 // desk_screenshots: renders the main window connected to the demo module, the training and
 // recognition settings dialogs, the tool dialogs and the custom data page (a build of two
 // projects, and a firmware file) into PNG files (offscreen), for the documentation.
-//   desk_screenshots OUTPUT_FOLDER
+//   desk_screenshots OUTPUT_FOLDER [LCID]
+// With a locale identifier the windows come up in that interface language (the program's
+// orvanidesk-LCID.qm) and the files are named with the language, e.g. main-window-de.png.
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QSplitter>
@@ -26,14 +29,30 @@
 #include "update_fixtures.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: desk_screenshots OUTPUT_FOLDER\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: desk_screenshots OUTPUT_FOLDER [LCID]\n");
     return 2;
   }
   using namespace desk;
   test::EnsureApplication();
   const QString output = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(output);
+  QTranslator translator;
+  QString suffix;
+  if (argc == 3) {
+    const QString file = QStringLiteral(ORVANI_BIN_DIR "/orvanidesk-%1.qm").arg(QString::fromLocal8Bit(argv[2]));
+    if (!translator.load(file)) {
+      std::fprintf(stderr, "cannot load %s\n", qPrintable(file));
+      return 1;
+    }
+    QCoreApplication::installTranslator(&translator);
+    suffix = QLatin1Char('-') + translator.language().left(2);
+  }
+  // "main-window.png" becomes "main-window-de.png" in German.
+  const auto named = [&suffix](const char* name) {
+    QString file = QString::fromLatin1(name);
+    return file.insert(file.lastIndexOf(QLatin1Char('.')), suffix);
+  };
   test::CDeskFixture fixture;
   CMainFrame& frame = fixture.Frame();
   frame.resize(980, 560);
@@ -45,24 +64,24 @@ int main(int argc, char** argv) {
   frame.CommandView()->SelectIndex(1);
   frame.OnIdle();
   test::Pump(100);
-  bool ok = frame.grab().save(output + "/main-window.png");
+  bool ok = frame.grab().save(output + "/" + named("main-window.png"));
 
   CTrainingDlg training(frame.Data(), frame.UserInterface(), 1, 3, QStringLiteral("TEMPERATURE"), 1, &frame);
   training.show();
   test::Pump(50);
-  ok &= training.grab().save(output + "/training-dialog.png");
+  ok &= training.grab().save(output + "/" + named("training-dialog.png"));
   training.hide();
 
   frame.OnCommand(kIdRecognitionSettings);
   test::Pump(50);
-  ok &= frame.ParamsDialog()->grab().save(output + "/recognition-settings.png");
+  ok &= frame.ParamsDialog()->grab().save(output + "/" + named("recognition-settings.png"));
   frame.ParamsDialog()->hide();
 
   // Each tool dialog as it looks in use, shown long enough to be laid out.
   auto shoot = [&](QWidget& dialog, const char* name) {
     dialog.show();
     test::Pump(50);
-    const bool saved = dialog.grab().save(output + "/" + name);
+    const bool saved = dialog.grab().save(output + "/" + named(name));
     dialog.hide();
     return saved;
   };
@@ -100,7 +119,7 @@ int main(int argc, char** argv) {
   }
   page->ResultList()->setCurrentItem(page->ResultList()->topLevelItem(2));
   test::Pump(50);
-  ok &= page->grab().save(output + "/custom-data-page.png");
+  ok &= page->grab().save(output + "/" + named("custom-data-page.png"));
   page->reject();
 
   const QString firmware = projects.filePath(QStringLiteral("ORV3-0112.ORNFW"));
@@ -108,7 +127,7 @@ int main(int argc, char** argv) {
   page->ShowFirmwareUpdate(firmware);
   test::WaitUntil([page] { return !page->JobRunning(); });
   test::Pump(50);
-  ok &= page->grab().save(output + "/firmware-update-page.png");
+  ok &= page->grab().save(output + "/" + named("firmware-update-page.png"));
   page->reject();
   CSoundTableDlg::SetFileChooser({});
   std::printf("%s\n", ok ? "screenshots written" : "could not write the screenshots");
