@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test sanitize tsan fuzz bench clean
+.PHONY: all deps configure build run test install package sanitize tsan fuzz bench clean
 
 all: build
 
@@ -24,6 +24,16 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Installs the programs and their files under PREFIX (DESTDIR in front when
+# given): make install PREFIX=/usr DESTDIR=/tmp/root
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package $(BUILD)/orvani-desk_VERSION_ARCH.deb (installed under /usr).
+package: build
+	cmake --build $(BUILD) --target package
 
 # The console tests under ASan+UBSan, and the threaded ones under TSan.
 sanitize: deps

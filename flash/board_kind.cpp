@@ -8,13 +8,22 @@ namespace flash {
 
 namespace {
 
-struct KindRule {
-    std::vector<const char*> anyOf;  // the identifier contains one of these
-    const char* alsoNeeds;           // and this too (nullptr: nothing more)
-    int kind;
-};
+constexpr int kKindOtherDevice = 1;
 
-// Tried in order; the first match wins.
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
 const std::vector<KindRule>& KindTable() {
     static const std::vector<KindRule> table = {
         {{"VID_3A7C&PID_2010"}, "&REV_0110", 23},
@@ -41,22 +50,6 @@ const std::vector<KindRule>& KindTable() {
     };
     return table;
 }
-
-constexpr int kKindOtherDevice = 1;
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-}  // namespace
 
 int KindOfHardwareId(const std::string& hardwareId) {
     const std::string id = Upper(hardwareId);

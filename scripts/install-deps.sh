@@ -21,6 +21,10 @@ PACKAGES=(
   clang libclang-rt-dev
   # screenshots of the windows
   xvfb x11-apps imagemagick
+  # installation and the Debian package (make install, make package): man pages,
+  # checks of the desktop entry and metainfo, the package's library dependencies,
+  # and the shells whose completions are tested
+  scdoc desktop-file-utils appstream dpkg-dev file bash-completion zsh
 )
 
 missing=()

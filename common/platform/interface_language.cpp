@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "common/platform/paths.h"
+
 namespace platform {
 namespace {
 
@@ -45,29 +47,34 @@ std::string EnglishLanguageName(std::uint32_t lcid) {
 
 std::vector<InterfaceLanguage> DiscoverInterfaceLanguages(const std::string& programPath,
                                                           const std::string& extension) {
-    std::filesystem::path base(WithoutExtension(programPath));
-    const std::string prefix = base.filename().string() + "-";
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(base.parent_path(), ec)) {
-        std::string name = entry.path().filename().string();
-        bool matches = name.size() >= prefix.size() + extension.size() && name.rfind(prefix, 0) == 0 &&
-                       name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
-        if (matches && !entry.is_directory(ec)) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-
+    const std::string prefix = std::filesystem::path(WithoutExtension(programPath)).filename().string() + "-";
     std::vector<InterfaceLanguage> languages;
-    for (const auto& file : files) {
-        std::string name = file.filename().string();
-        std::string tail = name.substr(name.rfind('-') + 1);
-        std::size_t digits = 0;
-        while (digits < tail.size() && digits < 6 && std::isdigit(static_cast<unsigned char>(tail[digits]))) ++digits;
-        if (digits == 0) continue;
-        std::uint32_t lcid = static_cast<std::uint32_t>(std::stoul(tail.substr(0, digits)));
-        std::string english = EnglishLanguageName(lcid);
-        if (english.empty()) continue;
-        languages.push_back({static_cast<std::uint16_t>(lcid), file.string(), english});
+    for (const std::string& folder : TranslationFoldersFor(programPath)) {
+        std::vector<std::filesystem::path> files;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            std::string name = entry.path().filename().string();
+            bool matches = name.size() >= prefix.size() + extension.size() && name.rfind(prefix, 0) == 0 &&
+                           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+            if (matches && !entry.is_directory(ec)) files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+
+        for (const auto& file : files) {
+            std::string name = file.filename().string();
+            std::string tail = name.substr(name.rfind('-') + 1);
+            std::size_t digits = 0;
+            while (digits < tail.size() && digits < 6 && std::isdigit(static_cast<unsigned char>(tail[digits]))) ++digits;
+            if (digits == 0) continue;
+            std::uint32_t lcid = static_cast<std::uint32_t>(std::stoul(tail.substr(0, digits)));
+            std::string english = EnglishLanguageName(lcid);
+            if (english.empty()) continue;
+            // A language beside the program (a build tree, a translator's fresh
+            // file) hides the installed one: the menu names each language once.
+            bool known = std::any_of(languages.begin(), languages.end(),
+                                     [&](const InterfaceLanguage& l) { return l.lcid == lcid; });
+            if (!known) languages.push_back({static_cast<std::uint16_t>(lcid), file.string(), english});
+        }
     }
     return languages;
 }

@@ -35,7 +35,32 @@ std::string ProgramPath() {
 
 std::string ProgramFolder() { return std::filesystem::path(ProgramPath()).parent_path().string(); }
 
-std::string DataFolder() { return ProgramFolder() + "/data"; }
+std::string InstalledDataFolderFor(const std::string& programPath) {
+    // The build bakes the path from the programs' install folder to the data
+    // folder's (GNUInstallDirs, relative); a plain compile of this file falls
+    // back to the usual layout.
+#ifdef ORVANI_INSTALLED_DATA_RELATIVE
+    const char* relative = ORVANI_INSTALLED_DATA_RELATIVE;
+#else
+    const char* relative = "../share/orvani-desk";
+#endif
+    return (std::filesystem::path(programPath).parent_path() / relative).lexically_normal().string();
+}
+
+std::string DataFolderFor(const std::string& programPath) {
+    const std::string beside = std::filesystem::path(programPath).parent_path().string() + "/data";
+    std::error_code ec;
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+    std::string installed = InstalledDataFolderFor(programPath);
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+    return beside;
+}
+
+std::vector<std::string> TranslationFoldersFor(const std::string& programPath) {
+    return {std::filesystem::path(programPath).parent_path().string(), DataFolderFor(programPath) + "/translations"};
+}
+
+std::string DataFolder() { return DataFolderFor(ProgramPath()); }
 
 std::string SettingsFolder() {
     std::string home = HomeFolder();

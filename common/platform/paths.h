@@ -2,13 +2,27 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
 // The running program's full path (/proc/self/exe) and its folder.
 std::string ProgramPath();
 std::string ProgramFolder();
-// "data" beside the program.
+// The data folder of a program at programPath: "data" beside the program
+// when there is one (the build tree, an unpacked copy), else the installed
+// data folder when there is one, else "data" beside the program again, so
+// that a missing file is reported where a user would put it.
+std::string DataFolderFor(const std::string& programPath);
+// The installed data folder of a program at programPath: the install layout's
+// data folder, as seen from its programs' folder, applied to the program's
+// folder (PREFIX/bin/x gives PREFIX/share/orvani-desk), so an installed tree
+// works wherever it was unpacked. Whether it exists is not checked.
+std::string InstalledDataFolderFor(const std::string& programPath);
+// The folders searched for interface-language files, in order: the program's
+// folder, then the data folder's "translations".
+std::vector<std::string> TranslationFoldersFor(const std::string& programPath);
+// DataFolderFor(ProgramPath()).
 std::string DataFolder();
 // "$XDG_CONFIG_HOME/Kolta/Orvani Desk" ("~/.config/..." when unset); not
 // created; empty when the user has no known home.

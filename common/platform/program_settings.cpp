@@ -65,7 +65,7 @@ CProgramSettings::CProgramSettings(const std::string& programPath, const std::st
 
 std::string CProgramSettings::ProgramFolder() const { return FolderOf(programPath_); }
 
-std::string CProgramSettings::DataFolder() const { return ProgramFolder() + "/data"; }
+std::string CProgramSettings::DataFolder() const { return platform::DataFolderFor(programPath_); }
 
 void CProgramSettings::DiscoverInterfaceLanguages() {
     languages_ = platform::DiscoverInterfaceLanguages(programPath_);

@@ -1,5 +1,6 @@
 // The program's settings: the per-user "Settings.ini", the "Config.ini" that
-// ships in the data folder, and the interface languages beside the program.
+// ships in the data folder, and the interface languages (beside the program
+// or in the installed data folder).
 // Plain data; the windows that use these values live in the front end.
 // (The serial port list that goes with the configured port lives in
 // common/serial, CPortList.)

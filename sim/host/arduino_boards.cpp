@@ -29,6 +29,8 @@ constexpr ArduinoBoardType kBoards[] = {
 
 }  // namespace
 
+std::span<const ArduinoBoardType> BoardTypes() { return kBoards; }
+
 const ArduinoBoardType& BoardType(BoardBootLoader bootLoader) {
     for (const ArduinoBoardType& type : kBoards) {
         if (type.bootLoader == bootLoader) return type;

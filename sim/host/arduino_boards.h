@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace sim {
@@ -26,6 +27,9 @@ struct ArduinoBoardType {
 };
 
 const ArduinoBoardType& BoardType(BoardBootLoader bootLoader);
+// Every board type, one per boot loader (the udev rule for these boards is
+// checked against it).
+std::span<const ArduinoBoardType> BoardTypes();
 std::optional<BoardBootLoader> ParseBoardBootLoader(const std::string& option);
 // "stk500v1-328|stk500v1-168|...".
 std::string BoardBootLoaderOptions();

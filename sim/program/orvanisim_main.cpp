@@ -45,8 +45,10 @@ Options:
   --id CHAR            identification character; default M ("Orvani 3" Rev 4,
                        version ID 12); A is "Drumo" Rev 0, C "Orvani" Rev 2
   --state FILE         load the module's contents from FILE (JSON) when it
-                       exists, save them there at exit; data/demo-module.json
-                       beside the program shows every part of the format
+                       exists, save them there at exit; demo-module.json in
+                       the data folder (data/ beside the program, or
+                       share/orvani-desk when installed) shows every part of
+                       the format
   --time-scale F       factor on every module-side duration (0.1: ten times
                        faster); default 1
   --line-rate          every byte costs 10 bits at the line's current rate

@@ -135,6 +135,41 @@ TEST_F(ProgramSettingsTest, InterfaceLanguagesAreFoundBesideTheProgram) {
     EXPECT_EQ(restarted.InterfaceLanguageToLoad(), 1);
 }
 
+// An installed program (PREFIX/bin) has no data folder beside it: it uses
+// PREFIX/share/orvani-desk and the interface languages in its "translations".
+TEST_F(ProgramSettingsTest, AnInstalledProgramFindsTheInstalledDataFolderAndLanguages) {
+    TempFolder::WriteFile(folder / "share/orvani-desk/Config.ini", "[Arduino]\nTemplate=a|b|c|d\n");
+    TempFolder::WriteFile(folder / "share/orvani-desk/translations/orvanidesk-1040.qm", "");
+    TempFolder::WriteFile(folder / "share/orvani-desk/translations/orvanidesk-1031.qm", "");
+    CProgramSettings settings = Make();
+    EXPECT_EQ(settings.DataFolder(), folder / "share/orvani-desk");
+    EXPECT_EQ(settings.ConfigFilePath(), folder / "share/orvani-desk/Config.ini");
+    EXPECT_EQ(settings.ConfigSections(), (std::vector<std::string>{"Arduino"}));
+    settings.DiscoverInterfaceLanguages();
+    ASSERT_EQ(settings.InterfaceLanguages().size(), 2u);
+    EXPECT_EQ(settings.InterfaceLanguages()[0].path, folder / "share/orvani-desk/translations/orvanidesk-1031.qm");
+    EXPECT_EQ(settings.InterfaceLanguages()[1].englishName, "Italian");
+}
+
+// The build tree (and any unpacked copy) keeps its own files even where an
+// installed tree lies beside it: the data folder beside the program wins, and
+// a language beside the program hides the installed file of that language.
+TEST_F(ProgramSettingsTest, TheDataFolderAndLanguagesBesideTheProgramComeFirst) {
+    std::filesystem::create_directories(folder / "bin/data");
+    TempFolder::WriteFile(folder / "share/orvani-desk/Config.ini", "");
+    TempFolder::WriteFile(folder / "bin/orvanidesk-1040.qm", "");
+    TempFolder::WriteFile(folder / "bin/data/translations/orvanidesk-1040.qm", "");
+    TempFolder::WriteFile(folder / "bin/data/translations/orvanidesk-1031.qm", "");
+    CProgramSettings settings = Make();
+    EXPECT_EQ(settings.DataFolder(), folder / "bin/data");
+    EXPECT_EQ(settings.ConfigFilePath(), folder / "bin/data/Config.ini");
+    settings.DiscoverInterfaceLanguages();
+    const auto& languages = settings.InterfaceLanguages();
+    ASSERT_EQ(languages.size(), 2u);
+    EXPECT_EQ(languages[0].path, folder / "bin/orvanidesk-1040.qm");
+    EXPECT_EQ(languages[1].path, folder / "bin/data/translations/orvanidesk-1031.qm");
+}
+
 TEST_F(ProgramSettingsTest, ConfigurationFileGivesBridgeAndTemplatePerBoard) {
     CProgramSettings settings = Make();
     TempFolder::WriteFile(settings.ConfigFilePath(),
