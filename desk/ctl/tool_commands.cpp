@@ -354,6 +354,7 @@ int RunToolCommand(CCtlSession& session, const CtlRequest& request, const ToolRe
     // Only a listening window can hold the program in one exchange for long.
     const bool longExchange = request.command == "token" && tool.action == "listen" && tool.timeoutMs > 0;
     CInterruptScope interrupt(longExchange);
+    const int errorsBefore = session.Ui().ErrorCount();
     if (!session.Connect(request.port)) return kExitFailure;
     int code = kExitUsage;
     if (CInterruptScope::Interrupted()) {
@@ -369,6 +370,9 @@ int RunToolCommand(CCtlSession& session, const CtlRequest& request, const ToolRe
     } else if (tool.action == "listen") {
         code = TokenListen(session, request, tool, out);
     }
+    // An error shown on the way (also while connecting) makes the run a
+    // failure even when the command itself could go on.
+    if (code == kExitSuccess && session.Ui().ErrorCount() > errorsBefore) code = kExitFailure;
     session.Disconnect();
     return code;
 }
