@@ -351,8 +351,8 @@ protected:
                     << "the port never came back";
                 break;
             case Fault::kVanishAway:
-                EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(port_)))
-                    << "a vanished port stays registered";
+                for (const auto& entry : std::filesystem::directory_iterator(folder_.File("ports")))
+                    ADD_FAILURE() << "a vanished port keeps " << entry.path().filename();
                 EXPECT_EQ(AskSimulator(control_, "reappear"), "ok");
                 break;
             case Fault::kSimulatorKilled: {
@@ -506,9 +506,13 @@ const Row kRows[] = {
     {"FlashSigKill", Job::kFlash, Fault::kSigKill, Printed("Program block 30200"), 137, ""},
     // Download and firmware update (orvanictl running koltaflash).
     {"DownloadDropWhileProgramming", Job::kDownload, Fault::kDrop, Printed("Program block"), 1, "Error: "},
+    {"DownloadSimulatorKilled", Job::kDownload, Fault::kSimulatorKilled, Printed("Program block"), 1,
+     "Error: failed programming block"},
     {"DownloadSigTerm", Job::kDownload, Fault::kSigTerm, Printed("Program block"), 3, ""},
     {"DownloadSigKill", Job::kDownload, Fault::kSigKill, Printed("Program block"), 137, ""},
     {"FirmwareStallWhileProgramming", Job::kFirmware, Fault::kStall, Printed("Program block"), 1, "Error: "},
+    {"FirmwarePortVanishes", Job::kFirmware, Fault::kVanishAway, Printed("Program block"), 1,
+     "Error: failed programming block"},
     {"FirmwareCtrlC", Job::kFirmware, Fault::kSigInt, Printed("Program block"), 3, ""},
 };
 
