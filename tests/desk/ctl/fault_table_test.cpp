@@ -35,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "common/platform/virtual_port_lock.h"
 #include "common/serial/serial.h"
 #include "tests/desk/update/firmware_file_writer.h"
@@ -52,6 +54,7 @@ constexpr const char* kTimeScale = "0.001";
 // module reply (3 s): a stall fails a flash write and only slows a module job.
 constexpr int kStallMs = 2000;
 constexpr int kLateMs = 200;
+constexpr int kLateBeyondWaitMs = 3500;
 constexpr int kVanishMs = 300;
 // Guards against a hang: a job still running after this fails its row.
 constexpr milliseconds kJobLimit{60000};
@@ -187,6 +190,7 @@ enum class Fault {
     kGarbage,       // the next reply is noise
     kStall,         // nothing answers for kStallMs
     kLate,          // the next reply comes late, within the PC's wait
+    kLateBeyondWait,  // the next reply comes after the PC stopped waiting
     kVanishBack,    // the port goes and comes back after kVanishMs
     kVanishAway,    // the port goes until the test brings it back
     kSimulatorKilled,
@@ -234,6 +238,25 @@ std::string AskSimulator(const std::string& socketPath, const std::string& line)
     }
     ::close(fd);
     return answer;
+}
+
+// Every value of `shown` that is not a placeholder equals the one in `truth`.
+void ExpectShownIsTrue(const nlohmann::json& shown, const nlohmann::json& truth, const std::string& where) {
+    if (shown.is_null()) return;
+    if (shown.is_object() && truth.is_object()) {
+        for (const auto& [key, value] : shown.items()) {
+            if (!truth.contains(key)) {
+                ADD_FAILURE() << where << "." << key << " is not in the module's listing";
+                continue;
+            }
+            ExpectShownIsTrue(value, truth.at(key), where + "." + key);
+        }
+    } else if (shown.is_array() && truth.is_array() && shown.size() == truth.size()) {
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            ExpectShownIsTrue(shown[k], truth[k], where + "[" + std::to_string(k) + "]");
+    } else {
+        EXPECT_EQ(shown, truth) << where;
+    }
 }
 
 class FaultTable : public ::testing::TestWithParam<Row> {
@@ -291,7 +314,7 @@ protected:
     std::vector<std::string> JobArguments(Job job) const {
         const std::string ctl = std::string(ORVANI_BIN_DIR) + "/orvanictl";
         switch (job) {
-            case Job::kList: return {ctl, "-p", port_, "list"};
+            case Job::kList: return {ctl, "-p", port_, "list", "--json"};
             case Job::kExport: return {ctl, "-p", port_, "export", export_};
             case Job::kImport: return {ctl, "-p", port_, "import", commands_};
             case Job::kTrain: return {ctl, "-p", port_, "train", "1", "2", "--yes"};
@@ -333,6 +356,10 @@ protected:
                 faultEnds_ = Clock::now() + milliseconds(kStallMs);
                 break;
             case Fault::kLate: control("fault late " + std::to_string(kLateMs)); break;
+            case Fault::kLateBeyondWait:
+                control("fault late " + std::to_string(kLateBeyondWaitMs));
+                faultEnds_ = Clock::now() + milliseconds(kLateBeyondWaitMs);
+                break;
             case Fault::kVanishBack: control("fault vanish " + std::to_string(kVanishMs)); break;
             case Fault::kVanishAway: control("fault vanish"); break;
             case Fault::kSimulatorKilled: StopSimulator(SIGKILL); break;
@@ -345,7 +372,8 @@ protected:
     // Ends what is left of the fault, checking what it left on the way.
     void EndFault(Fault fault) {
         switch (fault) {
-            case Fault::kStall: std::this_thread::sleep_until(faultEnds_); break;
+            case Fault::kStall:
+            case Fault::kLateBeyondWait: std::this_thread::sleep_until(faultEnds_); break;
             case Fault::kVanishBack:
                 EXPECT_TRUE(WaitUntil([&] { return platform::VirtualPortIsAlive(port_); }, kStartLimit))
                     << "the port never came back";
@@ -452,25 +480,36 @@ TEST_P(FaultTable, JobEndsCleanlyAndTheNextOneWorks) {
                                                                   "-p", port_, "-c", next_}
                                        : JobArguments(Job::kList));
     EXPECT_EQ(next.Wait(), 0) << next.Err();
-    // A listing that succeeded despite the fault lists what was there.
-    if (row.job == Job::kList && code == 0) {
-        EXPECT_EQ(job.Out(), next.Out());
+    // What a listing shows as data is what the module holds: a fault may
+    // leave placeholders (null), never wrong values; one that succeeded
+    // despite the fault lists everything.
+    if (row.job == Job::kList && !job.Out().empty()) {
+        const nlohmann::json shown = nlohmann::json::parse(job.Out(), nullptr, false);
+        const nlohmann::json truth = nlohmann::json::parse(next.Out(), nullptr, false);
+        ExpectShownIsTrue(shown, truth, "listing");
+        if (code == 0) {
+            EXPECT_EQ(shown, truth);
+        }
     }
 }
 
 // Stages, as the PC's bytes show them: 't' sets the trailing silence while
-// connecting (and trains later), 'p' reads a command entry, 'd' a message
+// connecting (and trains later), the first 'z' asks for the grammar count,
+// 'p' reads a command entry, 'd' a message
 // slot, '~' carries a command's data (export and import). The loader's stages
 // are its progress lines. Exit codes of killed programs are 128 + the signal.
 const Row kRows[] = {
     // Connecting: a setting the module did not take is an error, and the run fails.
     {"ConnectDropWhileApplyingSettings", Job::kList, Fault::kDrop, Line('t', 1), 1,
      "Error: Could not set trailing silence."},
+    // A grammar count that could not be read is not "no grammars".
+    {"ConnectDropAtGrammarCount", Job::kList, Fault::kDrop, Line('z', 1), 1, "Error: Could not read grammars count."},
     // Full read.
     {"ListDropAtCommands", Job::kList, Fault::kDrop, Line('p', 2), 1, "Error: "},
     {"ListGarbageAtMessages", Job::kList, Fault::kGarbage, Line('d', 3), 1, "Error: "},
     {"ListStallWithinTheMessageWait", Job::kList, Fault::kStall, Line('d', 4), 0, ""},
     {"ListLateReplyWithinTheWait", Job::kList, Fault::kLate, Line('p', 2), 0, ""},
+    {"ListLateReplyAfterTheWait", Job::kList, Fault::kLateBeyondWait, Line('p', 2), 1, "Error: "},
     {"ListPortVanishesAndReturns", Job::kList, Fault::kVanishBack, Line('d', 4), 1, "Error: "},
     {"ListSimulatorKilled", Job::kList, Fault::kSimulatorKilled, Line('d', 4), 1, "Error: "},
     {"ListCtrlC", Job::kList, Fault::kSigInt, Line('d', 4), 130, ""},
