@@ -47,9 +47,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Module durations (listening, message reads) shrink a thousandfold; the
-// PC's own reply waits stay real, so a fault still costs a real time-out.
+// Module durations (message reads, erasing) shrink a thousandfold; the PC's
+// own reply waits stay real, so a fault still costs a real time-out.
 constexpr const char* kTimeScale = "0.001";
+// Training listens for its whole window (5 s): shrunk twentyfold, a fault
+// sent once training began still lands inside the phase it is meant for.
+constexpr const char* kTrainingTimeScale = "0.05";
 // Longer than the boot loader's reply waits, shorter than the PC's wait for a
 // module reply (3 s): a stall fails a flash write and only slows a module job.
 constexpr int kStallMs = 2000;
@@ -281,7 +284,8 @@ protected:
 
     void StartSimulator() {
         std::vector<std::string> args = {std::string(ORVANI_BIN_DIR) + "/orvanisim", "--ports-folder",
-                                         folder_.File("ports"), "--time-scale", kTimeScale, "--control",
+                                         folder_.File("ports"), "--time-scale",
+                                         GetParam().job == Job::kTrain ? kTrainingTimeScale : kTimeScale, "--control",
                                          control_, "--log", log_, "--no-stdin"};
         if (bootLoader_) {
             args.insert(args.end(), {"--personality", "bootloader", "--name", "boot"});
@@ -295,12 +299,14 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, folder_.File("sim-errors").c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const std::string errors = folder_.File("sim-errors");
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ASSERT_EQ(::posix_spawn(&simulator_, argv[0], &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
-        ASSERT_TRUE(WaitUntil([&] { return platform::VirtualPortIsAlive(port_) && AskSimulator(control_, "status").rfind("ok", 0) == 0; }, kStartLimit))
-            << ReadText(folder_.File("sim-errors"));
+        auto serving = [&] {
+            return platform::VirtualPortIsAlive(port_) && AskSimulator(control_, "status").rfind("ok", 0) == 0;
+        };
+        ASSERT_TRUE(WaitUntil(serving, kStartLimit)) << ReadText(errors);
         logRead_ = std::filesystem::file_size(log_);
         sent_.clear();
     }
@@ -505,30 +511,34 @@ const Row kRows[] = {
     // A grammar count that could not be read is not "no grammars".
     {"ConnectDropAtGrammarCount", Job::kList, Fault::kDrop, Line('z', 1), 1, "Error: Could not read grammars count."},
     // Full read.
-    {"ListDropAtCommands", Job::kList, Fault::kDrop, Line('p', 2), 1, "Error: "},
-    {"ListGarbageAtMessages", Job::kList, Fault::kGarbage, Line('d', 3), 1, "Error: "},
+    {"ListDropAtCommands", Job::kList, Fault::kDrop, Line('p', 2), 1, "Error: Could not read command 1 of group 1."},
+    {"ListGarbageAtMessages", Job::kList, Fault::kGarbage, Line('d', 3), 1, "Error: Unexpected reply"},
     {"ListStallWithinTheMessageWait", Job::kList, Fault::kStall, Line('d', 4), 0, ""},
     {"ListLateReplyWithinTheWait", Job::kList, Fault::kLate, Line('p', 2), 0, ""},
-    {"ListLateReplyAfterTheWait", Job::kList, Fault::kLateBeyondWait, Line('p', 2), 1, "Error: "},
-    {"ListPortVanishesAndReturns", Job::kList, Fault::kVanishBack, Line('d', 4), 1, "Error: "},
-    {"ListSimulatorKilled", Job::kList, Fault::kSimulatorKilled, Line('d', 4), 1, "Error: "},
+    {"ListLateReplyAfterTheWait", Job::kList, Fault::kLateBeyondWait, Line('p', 2), 1,
+     "Error: Could not read command 1 of group 1."},
+    {"ListPortVanishesAndReturns", Job::kList, Fault::kVanishBack, Line('d', 4), 1, "Error: Could not read message "},
+    {"ListSimulatorKilled", Job::kList, Fault::kSimulatorKilled, Line('d', 4), 1, "Error: Could not read message "},
     {"ListCtrlC", Job::kList, Fault::kSigInt, Line('d', 4), 130, ""},
     {"ListSigKill", Job::kList, Fault::kSigKill, Line('d', 4), 137, ""},
     // Export: the earlier file stays, no temporary file.
-    {"ExportDropAtCommandData", Job::kExport, Fault::kDrop, Line('~', 2), 1, "Error: "},
-    {"ExportPortVanishes", Job::kExport, Fault::kVanishAway, Line('~', 2), 1, "Error: "},
-    {"ExportSimulatorKilled", Job::kExport, Fault::kSimulatorKilled, Line('~', 2), 1, "Error: "},
+    {"ExportDropAtCommandData", Job::kExport, Fault::kDrop, Line('~', 2), 1,
+     "Error: The export stopped before its end"},
+    {"ExportPortVanishes", Job::kExport, Fault::kVanishAway, Line('~', 2), 1,
+     "Error: The export stopped before its end"},
+    {"ExportSimulatorKilled", Job::kExport, Fault::kSimulatorKilled, Line('~', 2), 1,
+     "Error: The export stopped before its end"},
     {"ExportCtrlC", Job::kExport, Fault::kSigInt, Line('~', 2), 130, ""},
     {"ExportSigTerm", Job::kExport, Fault::kSigTerm, Line('~', 2), 143, ""},
     {"ExportSigKill", Job::kExport, Fault::kSigKill, Line('~', 2), 137, ""},
     // Import.
-    {"ImportDropAtCommandData", Job::kImport, Fault::kDrop, Line('~', 1), 1, "Error: "},
-    {"ImportPortVanishes", Job::kImport, Fault::kVanishBack, Line('~', 1), 1, "Error: "},
+    {"ImportDropAtCommandData", Job::kImport, Fault::kDrop, Line('~', 1), 1, "Error: Failed to import command data."},
+    {"ImportPortVanishes", Job::kImport, Fault::kVanishBack, Line('~', 1), 1, "Error: Failed to import command data."},
     {"ImportSigTerm", Job::kImport, Fault::kSigTerm, Line('~', 1), 143, ""},
     {"ImportSigKill", Job::kImport, Fault::kSigKill, Line('~', 1), 137, ""},
     // Training (the second 't' is phase 1, the third phase 2).
-    {"TrainDropInPhaseOne", Job::kTrain, Fault::kDrop, Line('t', 2), 1, "Error: "},
-    {"TrainGarbageInPhaseTwo", Job::kTrain, Fault::kGarbage, Line('t', 3), 1, "Error: "},
+    {"TrainDropInPhaseOne", Job::kTrain, Fault::kDrop, Line('t', 2), 1, "Error: Could not train command 2 of group 1."},
+    {"TrainGarbageInPhaseTwo", Job::kTrain, Fault::kGarbage, Line('t', 3), 1, "Error: Unexpected reply"},
     {"TrainCtrlC", Job::kTrain, Fault::kSigInt, Line('t', 2), 130, ""},
     // Flash write (koltaflash alone): its numbered errors.
     {"FlashDropWhileProgramming", Job::kFlash, Fault::kDrop, Printed("Program block 30200"), 16,
@@ -544,15 +554,17 @@ const Row kRows[] = {
     {"FlashCtrlC", Job::kFlash, Fault::kSigInt, Printed("Program block 30200"), 130, ""},
     {"FlashSigKill", Job::kFlash, Fault::kSigKill, Printed("Program block 30200"), 137, ""},
     // Download and firmware update (orvanictl running koltaflash).
-    {"DownloadDropWhileProgramming", Job::kDownload, Fault::kDrop, Printed("Program block"), 1, "Error: "},
+    {"DownloadDropWhileProgramming", Job::kDownload, Fault::kDrop, Printed("Program block"), 1,
+     "Error: failed programming block"},
     {"DownloadSimulatorKilled", Job::kDownload, Fault::kSimulatorKilled, Printed("Program block"), 1,
      "Error: failed programming block"},
-    {"DownloadSigTerm", Job::kDownload, Fault::kSigTerm, Printed("Program block"), 3, ""},
+    {"DownloadSigTerm", Job::kDownload, Fault::kSigTerm, Printed("Program block"), 3, "Operation has been canceled."},
     {"DownloadSigKill", Job::kDownload, Fault::kSigKill, Printed("Program block"), 137, ""},
-    {"FirmwareStallWhileProgramming", Job::kFirmware, Fault::kStall, Printed("Program block"), 1, "Error: "},
+    {"FirmwareStallWhileProgramming", Job::kFirmware, Fault::kStall, Printed("Program block"), 1,
+     "Error: failed programming block"},
     {"FirmwarePortVanishes", Job::kFirmware, Fault::kVanishAway, Printed("Program block"), 1,
      "Error: failed programming block"},
-    {"FirmwareCtrlC", Job::kFirmware, Fault::kSigInt, Printed("Program block"), 3, ""},
+    {"FirmwareCtrlC", Job::kFirmware, Fault::kSigInt, Printed("Program block"), 3, "Operation has been canceled."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, FaultTable, ::testing::ValuesIn(kRows),
