@@ -340,10 +340,11 @@ int RunModuleCommand(CCtlSession& session, const CtlRequest& request, std::ostre
             complete = session.ReadAll(first);
         }
         code = it->second.run();
-        // An error shown on the way (a failed read, a failed step) makes the
-        // run a failure even when the command itself could go on.
-        if (code == kExitSuccess && session.Ui().ErrorCount() > errorsBefore) code = kExitFailure;
     }
     session.Disconnect();
+    // An error shown on the way (a failed read, a failed step, a setting not
+    // restored while disconnecting) makes the run a failure even when the
+    // command itself could go on.
+    if (code == kExitSuccess && session.Ui().ErrorCount() > errorsBefore) code = kExitFailure;
     return code;
 }

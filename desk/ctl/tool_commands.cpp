@@ -370,9 +370,9 @@ int RunToolCommand(CCtlSession& session, const CtlRequest& request, const ToolRe
     } else if (tool.action == "listen") {
         code = TokenListen(session, request, tool, out);
     }
-    // An error shown on the way (also while connecting) makes the run a
-    // failure even when the command itself could go on.
-    if (code == kExitSuccess && session.Ui().ErrorCount() > errorsBefore) code = kExitFailure;
     session.Disconnect();
+    // An error shown on the way (also while connecting or disconnecting)
+    // makes the run a failure even when the command itself could go on.
+    if (code == kExitSuccess && session.Ui().ErrorCount() > errorsBefore) code = kExitFailure;
     return code;
 }
