@@ -3,15 +3,18 @@
 // away, the simulator killed, or the program itself stopped by a signal.
 //
 // One row says what runs, what happens to it and where, and how the program
-// must end. Whatever the row, afterwards:
+// must end (exit code and message). Whatever the row, afterwards:
 //  - the port opens again at once (no lock left held) and the simulator's
 //    registration is that of a live port;
 //  - no temporary file is left (none of FILE.XXXXXX, nothing in TMPDIR);
-//  - a file that existed keeps its bytes unless the job succeeded;
-//  - once the fault is gone, the next job (a full list, or the same flash
-//    write) succeeds.
+//  - a file that existed keeps its bytes unless the job succeeded, and a
+//    failed export names the file that holds what it read;
+//  - a listing shows as data only what the module holds (placeholders for
+//    the rest);
+//  - once the fault is gone, the next job (a full list, or a flash write)
+//    succeeds.
 // A program killed outright (SIGKILL) cannot clean up: for it only what must
-// hold anyway is checked (earlier files intact, the port usable).
+// hold anyway is checked (earlier files intact, the port free again soon).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -188,16 +191,15 @@ private:
 
 enum class Job { kList, kExport, kImport, kTrain, kFlash, kDownload, kFirmware };
 enum class Fault {
-    kNone,
-    kDrop,          // the next reply never leaves
-    kGarbage,       // the next reply is noise
-    kStall,         // nothing answers for kStallMs
-    kLate,          // the next reply comes late, within the PC's wait
+    kDrop,            // the next reply never leaves
+    kGarbage,         // the next reply is noise
+    kStall,           // nothing answers for kStallMs
+    kLate,            // the next reply comes late, within the PC's wait
     kLateBeyondWait,  // the next reply comes after the PC stopped waiting
-    kVanishBack,    // the port goes and comes back after kVanishMs
-    kVanishAway,    // the port goes until the test brings it back
+    kVanishBack,      // the port goes and comes back after kVanishMs
+    kVanishAway,      // the port goes until the test brings it back
     kSimulatorKilled,
-    kSigInt,  // sent to the program under test
+    kSigInt,          // sent to the program under test
     kSigTerm,
     kSigKill,
 };
@@ -354,7 +356,6 @@ protected:
     void Inject(Fault fault, CProgram& program) {
         auto control = [&](const std::string& line) { EXPECT_EQ(AskSimulator(control_, line), "ok") << line; };
         switch (fault) {
-            case Fault::kNone: break;
             case Fault::kDrop: control("fault drop"); break;
             case Fault::kGarbage: control("fault garbage 3"); break;
             case Fault::kStall:
