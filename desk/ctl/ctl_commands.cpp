@@ -306,6 +306,10 @@ int ShowStoredSettings(const std::string& settingsFile, std::ostream& out) {
 }
 
 int RunModuleCommand(CCtlSession& session, const CtlRequest& request, std::ostream& out) {
+    // Counted from before the connection: a step of it that failed (a
+    // recognition setting the module did not take) is an error the user was
+    // shown, even though the connection went on.
+    const int errorsBefore = session.Ui().ErrorCount();
     if (!session.Connect(request.port)) return kExitFailure;
     bool complete = true;
     struct Handler {
@@ -329,7 +333,6 @@ int RunModuleCommand(CCtlSession& session, const CtlRequest& request, std::ostre
         {"language", {false, [&] { return Language(session, request, out); }}},
         {"generate", {true, [&] { return GenerateCodeCommand(session, request, out); }}},
     };
-    const int errorsBefore = session.Ui().ErrorCount();
     int code = kExitUsage;
     if (auto it = handlers.find(request.command); it != handlers.end()) {
         if (it->second.readsContents) {
@@ -337,10 +340,11 @@ int RunModuleCommand(CCtlSession& session, const CtlRequest& request, std::ostre
             complete = session.ReadAll(first);
         }
         code = it->second.run();
-        // An error shown on the way (a failed read, a failed step) makes the
-        // run a failure even when the command itself could go on.
-        if (code == kExitSuccess && session.Ui().ErrorCount() > errorsBefore) code = kExitFailure;
     }
     session.Disconnect();
+    // An error shown on the way (a failed read, a failed step, a setting not
+    // restored while disconnecting) makes the run a failure even when the
+    // command itself could go on.
+    if (code == kExitSuccess && session.Ui().ErrorCount() > errorsBefore) code = kExitFailure;
     return code;
 }

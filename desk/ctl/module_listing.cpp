@@ -97,6 +97,10 @@ ModuleListing CollectListing(CContentStore& store, int onlyGroup) {
             break;
         }
     }
+    if (features.grammars && !store.GrammarCountKnown()) {
+        listing.grammarsCounted = false;
+        complete = false;
+    }
     for (int g = 0; g < store.GrammarCount(); ++g)
         listing.grammars.push_back(CollectGrammar(store, kFirstGrammarRow + g, complete));
     if (features.messages) {
@@ -152,6 +156,7 @@ nlohmann::ordered_json ListingToJson(const ModuleListing& listing) {
         messages.push_back(
             {{"slot", m.slot}, {"status", m.status}, {"bits", m.bits}, {"length", m.length}, {"time", m.time}});
     }
+    if (!listing.grammarsCounted) grammars = nullptr;
     return {{"groups", groups}, {"soundTable", sound}, {"grammars", grammars}, {"messages", messages}};
 }
 
@@ -192,6 +197,7 @@ std::string ListingToText(const ModuleListing& listing, bool allGroups) {
         out << "Sound table \"" << *listing.soundTable->name << "\": " << listing.soundTable->count.value_or(0)
             << " sounds\n";
     }
+    if (!listing.grammarsCounted) out << "Grammars: " << kUnreadLabel << "\n";
     for (const auto& g : listing.grammars) {
         out << "Grammar " << g.number << " (flags " << (g.flags ? std::to_string(*g.flags) : kUnreadNumber) << "): ";
         if (!g.countRead) out << kUnreadLabel;

@@ -54,6 +54,9 @@ struct ModuleListing {
     std::vector<ListedGroup> groups;
     std::optional<ListedSoundTable> soundTable;  // empty: the module has none
     std::vector<ListedGrammar> grammars;
+    // False when the module has grammars but did not tell how many: the
+    // listing then shows a placeholder, not "none".
+    bool grammarsCounted = true;
     std::vector<ListedMessage> messages;
     // Every listed value was read from the module.
     bool complete = true;

@@ -354,6 +354,7 @@ int RunToolCommand(CCtlSession& session, const CtlRequest& request, const ToolRe
     // Only a listening window can hold the program in one exchange for long.
     const bool longExchange = request.command == "token" && tool.action == "listen" && tool.timeoutMs > 0;
     CInterruptScope interrupt(longExchange);
+    const int errorsBefore = session.Ui().ErrorCount();
     if (!session.Connect(request.port)) return kExitFailure;
     int code = kExitUsage;
     if (CInterruptScope::Interrupted()) {
@@ -370,5 +371,8 @@ int RunToolCommand(CCtlSession& session, const CtlRequest& request, const ToolRe
         code = TokenListen(session, request, tool, out);
     }
     session.Disconnect();
+    // An error shown on the way (also while connecting or disconnecting)
+    // makes the run a failure even when the command itself could go on.
+    if (code == kExitSuccess && session.Ui().ErrorCount() > errorsBefore) code = kExitFailure;
     return code;
 }

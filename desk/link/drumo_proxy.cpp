@@ -37,6 +37,12 @@ bool CDrumoProxy::Identify() {
     if (!TryTwice([&] { return link_.SendAndExpect(kModuleIdentify, kModuleIdentify); })) return false;
     std::uint8_t identification = 0;
     if (!link_.SendAndReceive(kModulePullArgument, identification)) return false;
+    // The module answers its identification as an argument character; any
+    // other byte is noise on the line, not a module of some revision.
+    if (!IsArgumentCharacter(identification)) {
+        platform::SetLastError(platform::kErrorCanNotComplete);
+        return false;
+    }
     deviceName_ = ModuleNameOf(identification);
     char detail[32];
     std::snprintf(detail, sizeof detail, "Rev %d", ModuleRevisionOf(identification));

@@ -199,6 +199,11 @@ bool CShieldProxy::IdentifyModule() {
     if (!link_.SendAndExpect(kModuleIdentify, kModuleIdentify)) return false;
     std::uint8_t identification = 0;
     if (!link_.SendAndReceive(kModulePullArgument, identification)) return false;
+    // Noise in the place of the identification character names no module.
+    if (!IsArgumentCharacter(identification)) {
+        platform::SetLastError(platform::kErrorCanNotComplete);
+        return false;
+    }
     char detail[64];
     std::snprintf(detail, sizeof detail, "%s Rev %d", ModuleNameOf(identification).c_str(),
                   ModuleRevisionOf(identification));

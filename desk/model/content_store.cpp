@@ -125,6 +125,7 @@ void CContentStore::ResetModel() {
         CRecordGuard guard(storeLock_);
         totalCommands_ = 0;
         grammarCount_ = 0;
+        grammarCountKnown_ = false;
         storeDirty_ = true;
         features = features_;
         tables = wordSets_;
@@ -203,6 +204,7 @@ bool CContentStore::ReadGrammarCount(CVoiceModule& module) {
     if (!module.ReadGrammarCount(count)) return false;
     CRecordGuard guard(storeLock_);
     grammarCount_ = CountInRange(count - kBuiltInWordSets, kMaxGrammars);
+    grammarCountKnown_ = true;
     storeDirty_ = true;
     return true;
 }
@@ -506,6 +508,7 @@ void CContentStore::ClearAfterReset(bool commands, bool messages) {
         if (commands) {
             totalCommands_ = 0;
             grammarCount_ = 0;
+            grammarCountKnown_ = true;
         }
         storeDirty_ = true;
         hasMessages = features_.messages;
@@ -672,6 +675,11 @@ int CContentStore::TotalCommands() const {
 int CContentStore::GrammarCount() const {
     CRecordGuard guard(storeLock_);
     return grammarCount_;
+}
+
+bool CContentStore::GrammarCountKnown() const {
+    CRecordGuard guard(storeLock_);
+    return grammarCountKnown_;
 }
 
 int CContentStore::CountWait(int row) {

@@ -169,6 +169,10 @@ public:
     bool TakeStoreDirty();
     int TotalCommands() const;
     int GrammarCount() const;
+    // False from a model reset until the module told how many grammars it
+    // has: GrammarCount() is then 0 for want of a number, not a module
+    // without grammars.
+    bool GrammarCountKnown() const;
     // The count of a row, waiting for the record (workers); -1 when unknown.
     int CountWait(int row);
     // Takes and releases the store lock: returns once no reader holds it.
@@ -205,6 +209,7 @@ private:
     bool storeDirty_ = false;
     int totalCommands_ = 0;
     int grammarCount_ = 0;
+    bool grammarCountKnown_ = false;
     ContentFeatures features_;
     WordSetLabelTables wordSets_;
 

@@ -151,6 +151,19 @@ TEST_F(Orvanictl, ListShowsUnreadPartsAsPlaceholdersAndFails) {
     EXPECT_NE(text.out.find("     3  ???               bits  ?  length       ??"), std::string::npos) << text.out;
 }
 
+// The recognition timeout is restored ("o" with -1) while disconnecting; a
+// module that refuses it leaves an error on the screen, so the run fails,
+// also after a command that did its work.
+TEST_F(Orvanictl, AnErrorWhileDisconnectingFailsTheRun) {
+    StartSimulator(DemoState(), CFaultyModule::Factory({"o@"}));
+    for (std::vector<std::string> args : {std::vector<std::string>{"info"}, {"pins"}}) {
+        CtlRun run = Ctl(args);
+        EXPECT_EQ(run.code, 1) << args[0] << ": " << run.err;
+        EXPECT_NE(run.err.find("Error: "), std::string::npos) << args[0] << ": " << run.err;
+        EXPECT_NE(run.out, "") << args[0] << ": the command itself ran";
+    }
+}
+
 TEST_F(Orvanictl, AModuleWithoutSoundTableListsNone) {
     sim::SimModuleState state = DemoState();
     state.soundTable.present = false;

@@ -233,6 +233,10 @@ TEST_F(DrumoProxyTest, DetectFailsAndRestoresTheReplyTimeout) {
          [](CFakeSerialLine& l) { l.Reply("?").Reply("o").Reply("o").Silence().Silence(); }, "bbbxx"},
         {"no identification character",
          [](CFakeSerialLine& l) { l.Reply("?").Reply("o").Reply("o").Reply("x").Silence(); }, "bbbx "},
+        // Line noise is no identification ("Orvani 3" Rev 92 for 0xA5).
+        {"noise for the identification character",
+         [](CFakeSerialLine& l) { l.Reply("?").Reply("o").Reply("o").Reply("x").Reply(std::uint8_t{0xA5}); },
+         "bbbx "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

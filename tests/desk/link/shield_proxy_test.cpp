@@ -407,6 +407,16 @@ TEST_F(ShieldProxyTest, ABridgeWithoutAModuleBehindItFailsConnect) {
     EXPECT_EQ(line->WrittenBytes(), "Q \xBB\xDD" "bb");
     EXPECT_EQ(proxy->GetDeviceName(), "Orvani Shield/Bridge");
     EXPECT_EQ(proxy->GetDeviceDetail(), "VR Module N/A");
+
+    // Noise where the identification character belongs names no module.
+    proxy->ClosePort();
+    Open();
+    DetectCases()[2].script(*line);
+    ASSERT_TRUE(proxy->Detect());
+    line->Reply(0xCC).Reply(0xEE);
+    ModuleAnswers(*line, static_cast<char>(0xA5));
+    EXPECT_FALSE(proxy->Connect());
+    EXPECT_EQ(proxy->GetDeviceDetail(), "VR Module N/A");
 }
 
 TEST_F(ShieldProxyTest, ABoardThatDoesNotComeBackAfterItsBootLoaderFailsConnect) {
