@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "sim/host/basic_stamp_personality.h"
+#include "sim/host/mrc3024_personality.h"
 #include "sim/module_personality.h"
 #include "sim/virtual_port.h"
 
@@ -636,11 +637,16 @@ bool CSimulator::Start(std::string* error) {
         SimStampOptions stamp;
         stamp.model = s.options.stampModel;
         stamp.timeScale = s.options.timeScale;
+        stamp.bridgeInstalled = s.options.hostBridgeLoaded;
         s.personality = MakeBasicStampPersonality(stamp);
         if (!s.personality) {
             if (error) *error = "unknown Stamp model \"" + s.options.stampModel + "\"";
             return false;
         }
+    } else if (s.options.personality == kMrc3024PersonalityName) {
+        Mrc3024Options controller;
+        controller.bridgeProgram = s.options.hostBridgeLoaded;
+        s.personality = MakeMrc3024Personality(controller);
     } else {
         s.personality = CreateSimPersonality(s.options.personality);
     }

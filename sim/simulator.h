@@ -61,6 +61,9 @@ struct SimOptions {
     std::string personality = "module";
     // The "stamp" personality's model: bs2, bs2e, bs2sx, bs2p, bs2pe, bs2px.
     std::string stampModel = "bs2";
+    // The "stamp" and "mrc3024" hosts run our bridge program; false: some
+    // other program, so a PC offers to download the bridge.
+    bool hostBridgeLoaded = true;
     SimPersonalityFactory personalityFactory;
 };
 

@@ -33,6 +33,6 @@ _orvanisim() {
     esac
 
     COMPREPLY=($(compgen -W "--name --ports-folder --hwid --id --state --time-scale --line-rate --log --control
-        --no-stdin --quit-on-eof --personality --boot-loader --stamp-model --help" -- "$cur"))
+        --no-stdin --quit-on-eof --personality --boot-loader --stamp-model --no-bridge --help" -- "$cur"))
 }
 complete -F _orvanisim orvanisim

@@ -59,7 +59,7 @@ public:
         outputs_[kPromptOutput] = 1;
     }
 
-    std::string Name() const override { return "mrc3024"; }
+    std::string Name() const override { return kMrc3024PersonalityName; }
 
     void OnAttach(ISimLine& line) override {
         moduleSide_.Use(line);
@@ -368,7 +368,7 @@ const ControllerCommand* CMrc3024Personality::FindCommand(std::uint8_t code) {
     return nullptr;
 }
 
-const CSimPersonalityRegistrar kRegistrar("mrc3024", [] { return MakeMrc3024Personality(); });
+const CSimPersonalityRegistrar kRegistrar(kMrc3024PersonalityName, [] { return MakeMrc3024Personality(); });
 
 }  // namespace
 

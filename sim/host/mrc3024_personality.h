@@ -22,6 +22,8 @@
 
 namespace sim {
 
+inline constexpr const char* kMrc3024PersonalityName = "mrc3024";
+
 struct Mrc3024Options {
     // The six identification bytes: family 2, version 2.5, 64K ROM, RAM and
     // stack sizes as the controller reports them.

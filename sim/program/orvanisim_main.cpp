@@ -72,6 +72,8 @@ Options:
   --stamp-model MODEL  the stamp's model (personality stamp, a BASIC Stamp
                        with the bridge program, module behind it): bs2
                        (default), bs2e, bs2sx, bs2p, bs2pe or bs2px
+  --no-bridge          the stamp or mrc3024 host runs some other program
+                       than our bridge, so the PC offers to download it
   --help               this text
 
 Control lines (standard input or the socket; each is answered with "ok ..."
@@ -183,6 +185,8 @@ Arguments ParseArguments(int argc, char** argv) {
             a.options.stampModel = value();
             if (!sim::IsStampModel(a.options.stampModel))
                 UsageError("--stamp-model needs bs2, bs2e, bs2sx, bs2p, bs2pe or bs2px");
+        } else if (arg == "--no-bridge") {
+            a.options.hostBridgeLoaded = false;
         } else {
             UsageError("unknown option " + arg);
         }

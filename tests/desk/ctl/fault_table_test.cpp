@@ -65,6 +65,9 @@ constexpr int kVanishMs = 300;
 // Guards against a hang: a job still running after this fails its row.
 constexpr milliseconds kJobLimit{60000};
 constexpr milliseconds kStartLimit{10000};
+// Packets of the bridge program a Stamp download sends (a fault lands after
+// the fifth).
+constexpr int kBridgePackets = 40;
 
 // A module with a little of everything, so every reading stage exists but
 // the whole read stays short.
@@ -189,7 +192,9 @@ private:
     int code_ = -1;
 };
 
-enum class Job { kList, kExport, kImport, kTrain, kFlash, kDownload, kFirmware };
+// kBridge: a BASIC Stamp without our bridge program, whose renewal is
+// answered Yes (the download of the bridge, then the connection).
+enum class Job { kList, kExport, kImport, kTrain, kFlash, kDownload, kFirmware, kBridge };
 enum class Fault {
     kDrop,            // the next reply never leaves
     kGarbage,         // the next reply is noise
@@ -280,6 +285,7 @@ protected:
         std::ofstream(commands_) << "Group 2 : 1\nCommand 0 : " << std::string(516, 'A') << "\nLabel 0 : DOWN\n";
         std::ofstream(export_) << kEarlierExport;
         bootLoader_ = IsBootLoaderJob(GetParam().job);
+        if (GetParam().job == Job::kBridge) MakeBridgeProgram();
         StartSimulator();
     }
     void TearDown() override { StopSimulator(); }
@@ -291,6 +297,10 @@ protected:
                                          control_, "--log", log_, "--no-stdin"};
         if (bootLoader_) {
             args.insert(args.end(), {"--personality", "bootloader", "--name", "boot"});
+        } else if (GetParam().job == Job::kBridge) {
+            // At the line's rate, so the download lasts long enough for a fault to land in it.
+            args.insert(args.end(), {"--personality", "stamp", "--no-bridge", "--line-rate", "--state", state_,
+                                     "--name", "module"});
         } else {
             args.insert(args.end(), {"--state", state_, "--name", "module"});
         }
@@ -319,6 +329,23 @@ protected:
         simulator_ = -1;
     }
 
+    // orvanictl as a copy in a folder of its own, whose data folder names a
+    // bridge file of kBridgePackets packets of '!' bytes (the Stamp's
+    // download format: the packet count at 943, 18-byte packets from 944,
+    // each ending in its sum).
+    void MakeBridgeProgram() {
+        const std::string bin = folder_.File("bin");
+        std::filesystem::create_directories(bin + "/data");
+        std::filesystem::copy_file(std::string(ORVANI_BIN_DIR) + "/orvanictl", bridgeCtl_);
+        std::string file(943, '\0');
+        file += static_cast<char>(kBridgePackets);
+        std::string packet(17, '!');
+        packet += static_cast<char>(-(17 * '!') & 0xFF);
+        for (int k = 0; k < kBridgePackets; ++k) file += packet;
+        std::ofstream(bin + "/data/Bridge.obj", std::ios::binary) << file;
+        std::ofstream(bin + "/data/Config.ini") << "[BASIC Stamp 2]\nBridge=Bridge.obj\n";
+    }
+
     std::vector<std::string> JobArguments(Job job) const {
         const std::string ctl = std::string(ORVANI_BIN_DIR) + "/orvanictl";
         switch (job) {
@@ -329,6 +356,7 @@ protected:
             case Job::kFlash: return {std::string(ORVANI_BIN_DIR) + "/koltaflash", "-p", port_, "-c", hex_};
             case Job::kDownload: return {ctl, "-p", port_, "download", hex_};
             case Job::kFirmware: return {ctl, "-p", port_, "update-firmware", firmware_};
+            case Job::kBridge: return {bridgeCtl_, "-p", port_, "--yes", "info"};
         }
         return {};
     }
@@ -406,7 +434,7 @@ protected:
     // simulator's files, the programs' outputs, the export target and its
     // partial result when the error names it.
     void ExpectNothingLeftBehind(const std::string& errors) {
-        const std::set<std::string> known = {"ports", "tmp", "config", "state.json", "line.log", "control",
+        const std::set<std::string> known = {"ports", "tmp", "config", "state.json", "line.log", "control", "bin",
                                              "sim-errors", "data.hex", "next.hex", "main.ORNFW", "in.vrcmd",
                                              "kept.vrcmd"};
         for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
@@ -435,6 +463,7 @@ protected:
     const std::string firmware_ = folder_.File("main.ORNFW");
     const std::string commands_ = folder_.File("in.vrcmd");
     const std::string export_ = folder_.File("kept.vrcmd");
+    const std::string bridgeCtl_ = folder_.File("bin/orvanictl");
     std::string port_ = folder_.File(IsBootLoaderJob(GetParam().job) ? "ports/boot" : "ports/module");
     pid_t simulator_ = -1;
     std::size_t logRead_ = 0;
@@ -485,7 +514,7 @@ TEST_P(FaultTable, JobEndsCleanlyAndTheNextOneWorks) {
     }
     CProgram next(folder_, bootLoader_ ? std::vector<std::string>{std::string(ORVANI_BIN_DIR) + "/koltaflash",
                                                                   "-p", port_, "-c", next_}
-                                       : JobArguments(Job::kList));
+                                       : JobArguments(row.job == Job::kBridge ? Job::kBridge : Job::kList));
     EXPECT_EQ(next.Wait(), 0) << next.Err();
     // What a listing shows as data is what the module holds: a fault may
     // leave placeholders (null), never wrong values; one that succeeded
@@ -566,6 +595,12 @@ const Row kRows[] = {
     {"FirmwarePortVanishes", Job::kFirmware, Fault::kVanishAway, Printed("Program block"), 1,
      "Error: failed programming block"},
     {"FirmwareCtrlC", Job::kFirmware, Fault::kSigInt, Printed("Program block"), 3, "Operation has been canceled."},
+    // Bridge download into a BASIC Stamp (after five of its packets).
+    {"BridgeDropMidDownload", Job::kBridge, Fault::kDrop, Line('!', 5 * 17), 1,
+     "Error: Could not connect to device at port"},
+    {"BridgeSimulatorKilled", Job::kBridge, Fault::kSimulatorKilled, Line('!', 5 * 17), 1,
+     "Error: Could not connect to device at port"},
+    {"BridgeCtrlC", Job::kBridge, Fault::kSigInt, Line('!', 5 * 17), 130, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, FaultTable, ::testing::ValuesIn(kRows),
