@@ -7,7 +7,20 @@ include(GoogleTest)
 
 function(orvani_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  # The sanitizer builds build only the tests they run (make tsan: the
+  # threaded ones; make sanitize: all but "nosan"), which keeps CI short; the
+  # others stay targets of their own, built on request.
+  set(runs_here TRUE)
+  if(ORVANI_SANITIZE STREQUAL "thread" AND NOT "threads" IN_LIST T_LABELS)
+    set(runs_here FALSE)
+  elseif(ORVANI_SANITIZE STREQUAL "address" AND "nosan" IN_LIST T_LABELS)
+    set(runs_here FALSE)
+  endif()
+  if(runs_here)
+    add_executable(${T_NAME} ${T_SOURCES})
+  else()
+    add_executable(${T_NAME} EXCLUDE_FROM_ALL ${T_SOURCES})
+  endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
@@ -17,6 +30,8 @@ function(orvani_add_test)
   if(T_LABELS)
     list(APPEND test_properties LABELS "${T_LABELS}")
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ${test_properties})
+  if(runs_here)
+    gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ${test_properties})
+  endif()
 endfunction()
