@@ -1,5 +1,8 @@
 #include "desk/model/code_template.h"
 
+#include <set>
+#include <tuple>
+
 #include "desk/model/command_label.h"
 #include "desk/model/message_format.h"
 
@@ -15,6 +18,7 @@ constexpr char kLoopNext = '+';
 constexpr char kLoopBack = '^';
 // A command without a label is written as this and its index.
 constexpr const char* kUnnamedCommandPrefix = "UNNAMED_COMMAND_";
+constexpr const char* kEndlessLoops = "the template's loops do not end";
 
 // Every CR LF of an expansion ("%n" gives one) becomes a line feed: the
 // output is text with "\n" line ends.
@@ -46,6 +50,13 @@ public:
     }
 
     std::string& Out() { return out_; }
+
+    // Everything the way through the template depends on, with the piece
+    // about to be read: the text written never changes where a run goes.
+    using LoopState = std::tuple<std::size_t, int, int, std::size_t, std::size_t>;
+    LoopState State(std::size_t at) const {
+        return {at, values_.group, values_.command, groupStart_, commandStart_};
+    }
 
 private:
     std::size_t GroupDirective(char op, const std::string& body, std::size_t next) {
@@ -146,11 +157,18 @@ TemplateRun RunCodeTemplate(std::string_view templateText, const CDirectivePatte
     CTemplateRunner runner(content, language);
     const std::size_t budget = pieces.size() * kMaxVisitsPerPiece;
     std::size_t visits = 0;
+    // A run is determined by its state, so one that jumps back into a state
+    // it has been in before goes round for ever: said at once, rather than
+    // after the budget of visits (a long template whose loop writes nothing
+    // would otherwise keep the program busy for a long time).
+    std::set<CTemplateRunner::LoopState> jumpedTo;
     for (std::size_t at = 0; at < pieces.size();) {
-        if (++visits > budget) return {false, {}, "the template's loops do not end"};
+        if (++visits > budget) return {false, {}, kEndlessLoops};
         const std::string& piece = pieces[at];
         if (auto match = pattern.Match(piece)) {
-            at = runner.Directive(*match, piece, at + 1);
+            const std::size_t next = runner.Directive(*match, piece, at + 1);
+            if (next <= at && !jumpedTo.insert(runner.State(next)).second) return {false, {}, kEndlessLoops};
+            at = next;
         } else {
             runner.Out() += piece;
             ++at;

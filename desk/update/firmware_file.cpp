@@ -1,11 +1,11 @@
 #include "desk/update/firmware_file.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cctype>
 #include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 
 #include "common/platform/atomic_file.h"
 #include "common/platform/last_error.h"
@@ -108,17 +108,42 @@ FirmwareFileCheck CheckFirmwareText(std::string_view text) {
 }
 
 FirmwareFileCheck CheckFirmwareFile(const std::string& path) {
+    // Only a regular file is read: a pipe would block the reader until
+    // something writes to it, and a device such as /dev/zero never ends.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        platform::SetLastErrorFromErrno();
+        return Failed({}, FirmwareFileState::kCannotOpen, kTextCannotOpenFirmware);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        platform::SetLastError(platform::kErrorAccessDenied);
+        return Failed({}, FirmwareFileState::kCannotOpen, kTextCannotOpenFirmware);
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         platform::SetLastErrorFromErrno();
         return Failed({}, FirmwareFileState::kCannotOpen, kTextCannotOpenFirmware);
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // One byte more than any firmware file holds tells a file that is too
+    // large, however large it is (it may also grow while it is read).
+    std::string text;
+    std::array<char, 64 * 1024> chunk;
+    while (text.size() <= kMaxFirmwareFileBytes && file) {
+        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    }
     if (file.bad()) {
         platform::SetLastErrorFromErrno();
         return Failed({}, FirmwareFileState::kCannotOpen, kTextCannotOpenFirmware);
     }
-    return CheckFirmwareText(text);
+    if (text.size() <= kMaxFirmwareFileBytes) return CheckFirmwareText(text);
+    // Its signature and description are still shown, but what follows is
+    // more than a module's flash and no firmware image.
+    text.resize(kMaxFirmwareFileBytes);
+    FirmwareFileCheck check = CheckFirmwareText(text);
+    if (check.state == FirmwareFileState::kInvalidSignature || check.state == FirmwareFileState::kInvalidFormat)
+        return check;
+    return Failed(check, FirmwareFileState::kInvalidFormat, kTextInvalidFirmwareFormat);
 }
 
 std::string FirmwareProjectName(const std::string& path) {

@@ -24,6 +24,9 @@ inline constexpr std::uint32_t kFirmwareLineHashStart = 0x12345678u;
 inline constexpr std::uint32_t kFirmwareSumMask = 0x6B2F93C4u;
 inline constexpr std::string_view kFirmwareSignaturePrefix = "# Orvani";
 inline constexpr std::string_view kFirmwareSumMarker = " FW @";
+// The largest firmware file read: a module's flash is 1 MB, which as Intel
+// HEX text is about 3 MB; a larger file holds no firmware image.
+inline constexpr std::size_t kMaxFirmwareFileBytes = 16u << 20;
 // The description is shown from this character of line 2 on.
 inline constexpr std::size_t kFirmwareDescriptionStart = 2;
 
@@ -58,7 +61,9 @@ struct FirmwareFileCheck {
     const char* IndexText() const { return Valid() ? "OK" : "ERR"; }
 };
 
-// Reads and checks a firmware file.
+// Reads and checks a firmware file. Anything but a regular file cannot be
+// opened; one larger than kMaxFirmwareFileBytes fails as kInvalidFormat once
+// its signature is accepted.
 FirmwareFileCheck CheckFirmwareFile(const std::string& path);
 // The same for a file's content already read.
 FirmwareFileCheck CheckFirmwareText(std::string_view text);

@@ -101,6 +101,15 @@ TEST(CodeTemplate, LoopsThatNeverEndAreStopped) {
                                       SampleContent(), 0);
     EXPECT_FALSE(run.ok);
     EXPECT_FALSE(run.error.empty());
+
+    // The same loop in a long template whose lines write nothing, so no
+    // output cap ends it: the loop itself is recognised.
+    std::string silent = "//@G+%0\n//@C>%0\n//@G>%0\n//@G+%0\n//@C+%0\n";
+    for (int i = 0; i < 20000; ++i) silent += "//@L %0\n";
+    silent += "//@C^%0\n//@G^%0\n";
+    run = RunCodeTemplate(silent, *pattern, SampleContent(), 0);
+    EXPECT_FALSE(run.ok);
+    EXPECT_EQ(run.error, "the template's loops do not end");
 }
 
 TEST(DirectivePattern, MatchesAsAScanFormatAndRefusesOtherConversions) {

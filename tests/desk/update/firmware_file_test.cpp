@@ -2,6 +2,7 @@
 #include "desk/update/firmware_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,35 @@ TEST(FirmwareFileTest, ChecksTheFile) {
     EXPECT_EQ(CheckFirmwareText(FirmwareFileText("Orvani", "# x", lostColon)).status, kTextInvalidFirmwareFormat);
     EXPECT_EQ(CheckFirmwareText(wrongSum).status, kTextChecksumFailed);
     EXPECT_EQ(CheckFirmwareText("#Orvani FW @1").status, kTextInvalidSignature);
+}
+
+// Only a regular file of firmware size is read: a pipe with no writer would
+// block the program, /dev/zero would fill its memory.
+TEST(FirmwareFileTest, RefusesWhatIsNoFirmwareFile) {
+    CTempFolder folder;
+    const std::string pipe = folder.File("pipe.ORNFW");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero"), folder.Path()}) {
+        const FirmwareFileCheck check = CheckFirmwareFile(path);
+        EXPECT_EQ(check.state, FirmwareFileState::kCannotOpen) << path;
+        EXPECT_EQ(check.status, kTextCannotOpenFirmware) << path;
+    }
+
+    // Sound records, but more of them than any module holds: the row is
+    // shown, the file refused.
+    std::string huge = FirmwareFileText("Orvani", "# big", kRecords);
+    const std::string record = ":0400100001020304E2\n";
+    huge.reserve(kMaxFirmwareFileBytes + record.size());
+    while (huge.size() <= kMaxFirmwareFileBytes) huge += record;
+    const std::string path = folder.File("huge.ORNFW");
+    ASSERT_TRUE(platform::WriteFileAtomically(path, huge));
+    const FirmwareFileCheck check = CheckFirmwareFile(path);
+    EXPECT_EQ(check.state, FirmwareFileState::kInvalidFormat);
+    EXPECT_TRUE(check.hasRow);
+    EXPECT_EQ(check.description, "big");
+    EXPECT_TRUE(check.hexText.empty());
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "# OrvaniFW @1\n" + huge));
+    EXPECT_EQ(CheckFirmwareFile(path).state, FirmwareFileState::kInvalidSignature);
 }
 
 // What the loader gets is the signature line and the records that were

@@ -1,0 +1,2 @@
+b.tpl|bs2||%d%c%c
+//@L not a directive here
