@@ -105,6 +105,15 @@ bool WriteFileAtomically(const std::string& path, const std::string& content) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
+    // Only a regular file has an end: a pipe or a device (a Config.ini that is
+    // a FIFO, /dev/zero given as a project) would hang or fill the memory,
+    // and a folder is no file.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        SetLastError(kErrorAccessDenied);
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         SetLastError(std::filesystem::exists(path) ? kErrorAccessDenied : kErrorFileNotFound);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "common/platform/atomic_file.h"
@@ -139,6 +141,22 @@ TEST_F(ProfileFileTest, RefusesWhatCannotBeOneLineAndKeepsTheFile) {
     }
     EXPECT_FALSE(WriteProfileString(file, "Settings", "Key", "line\n[Injected]"));
     EXPECT_EQ(TempFolder::ReadFile(file), before);
+}
+
+// What is no regular file reads as nothing at once: a pipe never ends and a
+// device may never end.
+TEST_F(ProfileFileTest, SomethingThatIsNoRegularFileReadsAsNothing) {
+    const std::string fifo = folder / "fifo.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder / "folder.ini");
+    for (const std::string& path : {fifo, folder / "folder.ini", std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        std::string content = "unchanged";
+        EXPECT_FALSE(platform::ReadWholeFile(path, content));
+        EXPECT_EQ(platform::LastError(), platform::kErrorAccessDenied);
+        EXPECT_EQ(content, "unchanged");
+        EXPECT_EQ(platform::GetProfileString(path, "Settings", "LangID", "none"), "none");
+    }
 }
 
 TEST_F(ProfileFileTest, CreatesMissingFolders) {
