@@ -37,16 +37,7 @@ int main() {
     const double pausesMs = bench::PrescribedPausesMs(first.toModule, CTimedLink::kDefaultSendPacingMs, false);
     const double strict = bench::LineMs(bytes) + pausesMs;
     const double bound = bench::LineMs(2.0 * bench::Pulls(first.toModule)) + pausesMs;  // a space out, a value back
-    const bench::Spread wall = bench::SpreadOf(runs);
-    std::printf("Full read of the demo module (group reader, then command reader over every row),\n"
-                "direct link, simulator in line-rate mode at 9600 baud\n");
-    std::printf("bytes on the line: %.0f (PC -> module and back)\n", bytes);
-    std::printf("strict bound: %.1f ms (every byte after its pause); overlapping bound: %.1f ms\n", strict, bound);
-    std::printf("wall time over %d runs: min %.1f ms, median %.1f ms, max %.1f ms\n", kRuns, wall.min, wall.median,
-                wall.max);
-    const double ratio = wall.median / bound;
-    std::printf("ratio against the strict bound: %.3f\n", wall.median / strict);
-    std::printf("ratio (median / overlapping bound): %.3f (target <= %.2f) %s\n", ratio, kTarget,
-                ratio <= kTarget ? "ok" : "ABOVE TARGET");
+    bench::PrintFullReadReport({"direct link", "module", "overlapping", bytes, strict, bound, kTarget},
+                               runs);
     return 0;
 }

@@ -56,16 +56,7 @@ int main() {
                             kReplyDelayMs * Replies(first.toModule);
     const double strict = bench::LineMs(bytes) + pausesMs;
     const double bound = bench::LineMs(first.fromModule + bench::Pulls(first.toModule)) + pausesMs;
-    const bench::Spread wall = bench::SpreadOf(runs);
-    std::printf("Full read of the demo module (group reader, then command reader over every row),\n"
-                "through an Arduino Uno's bridge, simulator in line-rate mode at 9600 baud\n");
-    std::printf("bytes on the line: %.0f (PC -> board and back)\n", bytes);
-    std::printf("strict bound: %.1f ms (every byte after its pause); lower bound: %.1f ms\n", strict, bound);
-    std::printf("wall time over %d runs: min %.1f ms, median %.1f ms, max %.1f ms\n", kRuns, wall.min, wall.median,
-                wall.max);
-    const double ratio = wall.median / bound;
-    std::printf("ratio against the strict bound: %.3f\n", wall.median / strict);
-    std::printf("ratio (median / lower bound): %.3f (target <= %.2f) %s\n", ratio, kTarget,
-                ratio <= kTarget ? "ok" : "ABOVE TARGET");
+    bench::PrintFullReadReport({"through an Arduino Uno's bridge", "board", "lower", bytes, strict, bound, kTarget},
+                               runs);
     return 0;
 }

@@ -138,4 +138,31 @@ inline Spread SpreadOf(const std::vector<FullReadRun>& runs) {
     return {sorted.front(), sorted[sorted.size() / 2], sorted.back()};
 }
 
+// What one full-read benchmark measured, in the words both print.
+struct FullReadReport {
+    const char* link;       // "direct link", "through an Arduino Uno's bridge"
+    const char* peer;       // "module", "board"
+    const char* boundName;  // the bound the ratio is taken against
+    double bytes = 0;
+    double strictMs = 0;
+    double boundMs = 0;
+    double target = 0;
+};
+
+inline void PrintFullReadReport(const FullReadReport& r, const std::vector<FullReadRun>& runs) {
+    const Spread wall = SpreadOf(runs);
+    std::printf("Full read of the demo module (group reader, then command reader over every row),\n"
+                "%s, simulator in line-rate mode at 9600 baud\n",
+                r.link);
+    std::printf("bytes on the line: %.0f (PC -> %s and back)\n", r.bytes, r.peer);
+    std::printf("strict bound: %.1f ms (every byte after its pause); %s bound: %.1f ms\n", r.strictMs, r.boundName,
+                r.boundMs);
+    std::printf("wall time over %d runs: min %.1f ms, median %.1f ms, max %.1f ms\n", static_cast<int>(runs.size()), wall.min, wall.median,
+                wall.max);
+    const double ratio = wall.median / r.boundMs;
+    std::printf("ratio against the strict bound: %.3f\n", wall.median / r.strictMs);
+    std::printf("ratio (median / %s bound): %.3f (target <= %.2f) %s\n", r.boundName, ratio, r.target,
+                ratio <= r.target ? "ok" : "ABOVE TARGET");
+}
+
 }  // namespace bench

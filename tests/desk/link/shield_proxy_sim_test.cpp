@@ -73,6 +73,18 @@ const std::vector<std::string> kFirstOpen = Cat({{"register board"}, kOpen});
 std::vector<std::string> FirstReset(const std::string& rate) {
     return {"lines rts=1 dtr=0 brk=0 @" + rate, "lines rts=1 dtr=1 brk=0 @" + rate};
 }
+// The EEPROM marker written through the boot loader ("BB" read, "Bb"
+// written and read back), then "Q": the bridge relays at once, at the boot
+// loader's rate, and the module answers there.
+std::vector<std::string> MarkerThenBridge(const std::string& rate) {
+    const std::string to = "to " + rate + ": ", from = "from " + rate + ": ";
+    return {to + "55 00 00 20", from + "14 10", to + "74 00 02 45 20", from + "14 42 42 10",
+            to + "55 00 00 20", from + "14 10", to + "64 00 02 45 42 62 20", from + "14 10",
+            to + "55 00 00 20", from + "14 10", to + "74 00 02 45 20", from + "14 42 62 10",
+            to + "51 20", from + "14 10",
+            to + "62", from + "6F", to + "62", from + "6F",
+            to + "78", from + "78", to + "20", from + "4D"};
+}
 // Followed to the boot loader's port and opened there.
 const std::vector<std::string> kReopenedAtTheBootLoader = Cat({{"vanish", "register board-boot"}, kOpen});
 // Reopened where the sketch came up, with the lines raised.
@@ -156,23 +168,11 @@ std::vector<BoardCase> BoardCases() {
         {BoardBootLoader::kStk500v1_328, "AVR/Arduino", "(atmega328)", "board",
          Cat({kFirstOpen, FirstReset("57600"), {"to 57600: 30 20", "from 57600: 14 10", "to 57600: 31 20",
                                "from 57600: 14 41 56 52 20 49 53 50 10"}}),
-         // The marker through the boot loader, then "Q"; the bridge relays at
-         // once, at the boot loader's rate.
-         {"to 57600: 55 00 00 20", "from 57600: 14 10", "to 57600: 74 00 02 45 20", "from 57600: 14 42 42 10",
-          "to 57600: 55 00 00 20", "from 57600: 14 10", "to 57600: 64 00 02 45 42 62 20", "from 57600: 14 10",
-          "to 57600: 55 00 00 20", "from 57600: 14 10", "to 57600: 74 00 02 45 20", "from 57600: 14 42 62 10",
-          "to 57600: 51 20", "from 57600: 14 10",
-          "to 57600: 62", "from 57600: 6F", "to 57600: 62", "from 57600: 6F",
-          "to 57600: 78", "from 57600: 78", "to 57600: 20", "from 57600: 4D"}},
+         MarkerThenBridge("57600")},
         {BoardBootLoader::kStk500v1_168, "AVR/Arduino", "(atmega168)", "board",
          Cat({kFirstOpen, FirstReset("57600"), {"to 57600: 30 20"}, Reset("19200"),
               {"to 19200: 30 20", "from 19200: 14 10", "to 19200: 31 20", "from 19200: 14 41 56 52 20 49 53 50 10"}}),
-         {"to 19200: 55 00 00 20", "from 19200: 14 10", "to 19200: 74 00 02 45 20", "from 19200: 14 42 42 10",
-          "to 19200: 55 00 00 20", "from 19200: 14 10", "to 19200: 64 00 02 45 42 62 20", "from 19200: 14 10",
-          "to 19200: 55 00 00 20", "from 19200: 14 10", "to 19200: 74 00 02 45 20", "from 19200: 14 42 62 10",
-          "to 19200: 51 20", "from 19200: 14 10",
-          "to 19200: 62", "from 19200: 6F", "to 19200: 62", "from 19200: 6F",
-          "to 19200: 78", "from 19200: 78", "to 19200: 20", "from 19200: 4D"}},
+         MarkerThenBridge("19200")},
         {BoardBootLoader::kOptiboot, "AVR/Arduino UNO", "(optiboot)", "board",
          Cat({kFirstOpen, FirstReset("57600"), {"to 57600: 30 20"}, Reset("19200"), {"to 19200: 30 20"}, Reset("115200"),
               {"to 115200: 41 81 20", "from 115200: 14 08 10"}}),
