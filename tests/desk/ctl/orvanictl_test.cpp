@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -339,6 +340,15 @@ TEST_F(OrvanictlStamp, TheRenewalQuestionIsAnsweredOnTheConsole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CtlRun run = Run(c.args, c.input);
+        if (run.err.find("Could not detect device") != std::string::npos) {
+            // The probes allow each echo 100 ms; a machine busy with other
+            // tests can miss that once. Detection itself is covered by the
+            // Stamp session tests: here it only leads to the question. The
+            // line goes to the log so a fault that repeats can be told apart.
+            std::cerr << "detection missed, tried once more; the line was:\n";
+            for (const std::string& line : simulator_->LineStory()) std::cerr << line << "\n";
+            run = Run(c.args, c.input);
+        }
         EXPECT_EQ(run.code, c.code) << run.err;
         EXPECT_NE(run.err.find(question), std::string::npos) << run.err;
         if (!c.errText.empty()) {
