@@ -17,7 +17,11 @@ std::vector<std::string> CLineCutter::Feed(std::string_view chunk) {
     std::vector<std::string> lines;
     for (;;) {
         const std::size_t end = pending_.find_first_of("\r\n");
-        if (end == std::string::npos) break;
+        if (end == std::string::npos || end > kMaxLineLength) {
+            if (pending_.size() <= kMaxLineLength) break;
+            lines.push_back(Take(kMaxLineLength, 0, false));
+            continue;
+        }
         if (pending_[end] == '\n') {
             lines.push_back(Take(end, 1, false));
         } else if (end + 1 == pending_.size()) {

@@ -9,6 +9,9 @@
 //   arrives, so a CR LF split across two reads is still one line end.
 // - Finish() gives the text still pending (output that ended without a line
 //   end) as a last line.
+// - A line that grows past kMaxLineLength without a line end is posted in
+//   pieces of that length, so a child that never ends its line cannot fill
+//   the memory; no tool we run prints lines anywhere near that long.
 //
 // Bytes pass through unchanged (the output is UTF-8 on this platform, and no
 // line end byte can occur inside a multi-byte character). Pure: no I/O, no
@@ -24,6 +27,8 @@ namespace platform {
 
 class CLineCutter {
 public:
+    static constexpr std::size_t kMaxLineLength = 64 * 1024;
+
     // Appends one read's bytes and answers the lines completed by them, in order.
     std::vector<std::string> Feed(std::string_view chunk);
     // The end of the output: the pending text as a last line (with its CR

@@ -55,5 +55,24 @@ TEST(LineCutterTest, ResultDoesNotDependOnReadBoundaries) {
     EXPECT_EQ(whole, (Lines{"a", "b", "\rc", "\r", "\rd", "", "\re", "", "\rf"}));
 }
 
+// A child that never ends its line gets it posted in pieces; what follows
+// the pieces is cut as usual.
+TEST(LineCutterTest, AnEndlessLineIsPostedInPieces) {
+    const std::size_t max = CLineCutter::kMaxLineLength;
+    CLineCutter cutter;
+    Lines lines;
+    for (int read = 0; read < 40; ++read)
+        for (std::string& line : cutter.Feed(std::string(max / 16, 'x'))) lines.push_back(std::move(line));
+    EXPECT_LE(cutter.Pending().size(), max);
+    for (std::string& line : cutter.Feed("y\nnext\n")) lines.push_back(std::move(line));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], std::string(max, 'x'));
+    EXPECT_EQ(lines[1], std::string(max, 'x'));
+    EXPECT_EQ(lines[2], std::string(max / 2, 'x') + "y");
+    EXPECT_EQ(lines[3], "next");
+    // A line of exactly the bound is one line.
+    EXPECT_EQ(Cut({std::string(max, 'z') + "\n"}), Lines{std::string(max, 'z')});
+}
+
 }  // namespace
 }  // namespace platform
