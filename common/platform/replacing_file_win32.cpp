@@ -1,0 +1,100 @@
+#include "common/platform/replacing_file.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "common/platform/last_error.h"
+#include "common/platform/wide_text.h"
+
+namespace platform {
+namespace {
+
+constexpr int kTemporaryNameAttempts = 100;
+std::atomic<unsigned> g_nextTemporary{0};
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+}  // namespace
+
+CReplacingFile::CReplacingFile(const std::string& target) : target_(target) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temp_path_ = FolderOf(target) + ".orvani-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                     std::to_string(g_nextTemporary++) + ".tmp";
+        file = ::CreateFileW(WideFromUtf8(temp_path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (file == INVALID_HANDLE_VALUE) return;  // the system's last error tells why
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    created_ = true;
+    registration_.emplace(temp_path_);
+}
+
+CReplacingFile::~CReplacingFile() {
+    const ErrorCode saved = LastError();
+    CloseHandle();
+    if (created_ && !replaced_) ::DeleteFileW(WideFromUtf8(temp_path_).c_str());
+    SetLastError(saved);
+}
+
+bool CReplacingFile::CloseHandle() {
+    if (handle_ == -1) return true;
+    const bool closed = ::CloseHandle(AsHandle(handle_)) != 0;
+    handle_ = -1;
+    return closed;
+}
+
+bool CReplacingFile::Write(const void* data, std::size_t size) {
+    if (handle_ == -1) {
+        SetLastError(kErrorInvalidHandle);
+        return false;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!::WriteFile(AsHandle(handle_), bytes, chunk, &written, nullptr)) return false;
+        if (written == 0) {
+            SetLastError(kErrorWriteFault);
+            return false;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool CReplacingFile::Finish() {
+    if (handle_ == -1) {
+        SetLastError(kErrorInvalidHandle);
+        return false;
+    }
+    const bool flushed = ::FlushFileBuffers(AsHandle(handle_)) != 0;
+    const ErrorCode flushError = LastError();
+    const bool closed = CloseHandle();
+    if (!flushed) SetLastError(flushError);
+    return flushed && closed;
+}
+
+bool CReplacingFile::Replace() {
+    if (!created_ || handle_ != -1 || replaced_) {
+        SetLastError(kErrorInvalidHandle);
+        return false;
+    }
+    if (!::MoveFileExW(WideFromUtf8(temp_path_).c_str(), WideFromUtf8(target_).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return false;
+    }
+    replaced_ = true;
+    registration_.reset();
+    return true;
+}
+
+}  // namespace platform
