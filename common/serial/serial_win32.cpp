@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "common/platform/clock.h"
+#include "common/platform/wide_text.h"
 #include "common/serial/line_signal_channel.h"
 
 // Only this file gives the reserved record a body: a caller's overlapped
@@ -38,33 +39,10 @@ constexpr const wchar_t* kDevicePrefix = L"\\\\.\\";
 
 ErrorCode SystemError() { return static_cast<ErrorCode>(::GetLastError()); }
 
-// Names in this system are UTF-8; the system's device names are wide.
-std::wstring Widen(const std::string& text) {
-    if (text.empty()) return {};
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0) {
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    }
-    return wide;
-}
-
-std::string Narrow(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                             nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length,
-                              nullptr, nullptr);
-    }
-    return narrow;
-}
-
 // "COM12" opens \\.\COM12 (the only form that reaches ports above COM9); a
 // name that begins with a backslash is a device path already.
 std::wstring DevicePath(const std::string& name) {
-    std::wstring wide = Widen(name);
+    std::wstring wide = platform::WideFromUtf8(name);
     if (!wide.empty() && wide[0] == L'\\') return wide;
     return kDevicePrefix + wide.substr(0, kMaxNameLength);
 }
@@ -219,7 +197,7 @@ CSerial::ErrorCode CSerial::AdoptPort(int /*fd*/, bool overlapped, bool applyDef
     if (applyDefaultConfig) {
         COMMCONFIG config{};
         DWORD size = sizeof config;
-        const std::wstring name = ConfigurationName(Widen(path_));
+        const std::wstring name = ConfigurationName(platform::WideFromUtf8(path_));
         // A configuration without a rate is none: applying it would drop the
         // line (a rate of 0 hangs a real port up).
         if (::GetDefaultCommConfigW(name.c_str(), &config, &size) && config.dcb.BaudRate != 0) {
@@ -251,7 +229,7 @@ CSerial::ErrorCode CSerial::Open(const std::string& name, std::uint32_t inQueue,
         Close();
         return StoreError(code);
     }
-    path_ = Narrow(path);
+    path_ = platform::Utf8FromWide(path);
     return AdoptPort(0, overlapped, !skipDefaultConfig);
 }
 
