@@ -139,6 +139,8 @@ int main() {
     if (!simulator) return 1;
     const Timed linux = Run({ORVANI_LINUX_KOLTAFLASH, "-p", simulator->PortPath(), "-c", hex});
 
+    // The port's name is free again only once the first simulator is gone.
+    simulator.reset();
     simulator = StartBootLoader(folder);
     if (!simulator) return 1;
     const fs::path link = fs::path(prefix) / "dosdevices" / ("com" + std::to_string(kComPort));

@@ -121,21 +121,19 @@ ErrorCode RunTransfer(HANDLE port, HANDLE event, OVERLAPPED* callerRecord, bool 
     const ErrorCode error = SystemError();
     if (error != ERROR_IO_PENDING) return error;
     if (record == callerRecord) return 0;
-    switch (::WaitForSingleObject(event, timeoutMs)) {
-        case WAIT_OBJECT_0: {
-            const BOOL ok = ::GetOverlappedResult(port, record, &done, FALSE);
-            count = done;
-            return ok ? 0 : SystemError();
-        }
-        case WAIT_TIMEOUT:
-            ::CancelIo(port);
-            // The cancelled transfer still owns the record and the buffer
-            // until it completes; what it moved stays counted.
-            (void)::GetOverlappedResult(port, record, &done, TRUE);
-            count = done;
-            return platform::kErrorTimeout;
-        default: return SystemError();
+    const DWORD wait = ::WaitForSingleObject(event, timeoutMs);
+    if (wait == WAIT_OBJECT_0) {
+        const BOOL ok = ::GetOverlappedResult(port, record, &done, FALSE);
+        count = done;
+        return ok ? 0 : SystemError();
     }
+    const ErrorCode waitError = wait == WAIT_TIMEOUT ? platform::kErrorTimeout : SystemError();
+    ::CancelIo(port);
+    // The cancelled transfer still owns the record and the buffer until it
+    // completes; what it moved stays counted.
+    (void)::GetOverlappedResult(port, record, &done, TRUE);
+    count = done;
+    return waitError;
 }
 
 // The device-control block of the open port, for the getters; false (the
