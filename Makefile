@@ -31,7 +31,8 @@ windows: deps $(WINDOWS_BUILD)/build.ninja
 run: build
 	@bash scripts/run-demo.sh $(BUILD)
 
-test: build
+# The Wine tests run the Windows programs, so they are built first.
+test: build windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Installs the programs and their files under PREFIX (DESTDIR in front when

@@ -137,7 +137,7 @@ bool CChildRunner::Launch(const ChildCommand& command, IChildOutputSink& sink) {
     try {
         reader_ = std::thread(&CChildRunner::ReaderMain, this, &sink, command.cookie);
     } catch (const std::system_error& e) {
-        const ErrorCode error = ErrorFromErrno(e.code().value());
+        const ErrorCode error = ErrorFromErrorCode(e.code());
         {
             std::lock_guard lock(shared_->mutex);
             shared_->running = false;

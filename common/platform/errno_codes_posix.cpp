@@ -45,4 +45,6 @@ ErrorCode ErrorFromErrno(int errnum) {
     return kErrorGenFailure;
 }
 
+ErrorCode ErrorFromErrorCode(const std::error_code& error) { return ErrorFromErrno(error.value()); }
+
 }  // namespace platform

@@ -44,4 +44,9 @@ ErrorCode ErrorFromErrno(int errnum) {
     return kErrorGenFailure;
 }
 
+ErrorCode ErrorFromErrorCode(const std::error_code& error) {
+    if (error.category() == std::system_category()) return static_cast<ErrorCode>(error.value());
+    return ErrorFromErrno(error.value());
+}
+
 }  // namespace platform

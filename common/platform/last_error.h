@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -57,6 +58,10 @@ void SetLastError(ErrorCode code);
 
 // The one place where OS errno values become codes of this space.
 ErrorCode ErrorFromErrno(int errnum);
+// The code of an error the standard library reports (std::filesystem): a
+// generic one is an errno value; a system one is errno on POSIX and the
+// system's own code on Windows.
+ErrorCode ErrorFromErrorCode(const std::error_code& error);
 // Sets the thread's last error from errno and returns it.
 ErrorCode SetLastErrorFromErrno();
 

@@ -57,7 +57,7 @@ bool CreateFolders(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(NativePath(path), ec);
     if (std::filesystem::is_directory(NativePath(path))) return true;
-    SetLastError(ec ? ErrorFromErrno(ec.value()) : kErrorPathNotFound);
+    SetLastError(ec ? ErrorFromErrorCode(ec) : kErrorPathNotFound);
     return false;
 }
 

@@ -32,6 +32,10 @@ public:
     // Moves the finished temporary file over the target; from then on the
     // file is the target's and is not removed.
     bool Replace();
+    // Gives the finished temporary file the name `name` only when nothing
+    // has that name yet (an existing file is never replaced); false with
+    // kErrorFileExists when the name is taken.
+    bool PlaceAs(const std::string& name);
 
 private:
     bool CloseHandle();

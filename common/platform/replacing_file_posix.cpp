@@ -108,4 +108,25 @@ bool CReplacingFile::Replace() {
     return true;
 }
 
+bool CReplacingFile::PlaceAs(const std::string& name) {
+    if (!created_ || handle_ >= 0 || replaced_) {
+        SetLastError(kErrorInvalidHandle);
+        return false;
+    }
+    // link() never replaces; a file system without hard links gets a check
+    // and a rename instead.
+    if (::link(temp_path_.c_str(), name.c_str()) == 0) {
+        ::unlink(temp_path_.c_str());
+    } else if (errno == EEXIST || ::access(name.c_str(), F_OK) == 0) {
+        SetLastError(kErrorFileExists);
+        return false;
+    } else if (::rename(temp_path_.c_str(), name.c_str()) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    replaced_ = true;
+    registration_.reset();
+    return true;
+}
+
 }  // namespace platform

@@ -97,4 +97,18 @@ bool CReplacingFile::Replace() {
     return true;
 }
 
+bool CReplacingFile::PlaceAs(const std::string& name) {
+    if (!created_ || handle_ != -1 || replaced_) {
+        SetLastError(kErrorInvalidHandle);
+        return false;
+    }
+    if (!::MoveFileExW(WideFromUtf8(temp_path_).c_str(), WideFromUtf8(name).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (::GetLastError() == ERROR_ALREADY_EXISTS) SetLastError(kErrorFileExists);
+        return false;
+    }
+    replaced_ = true;
+    registration_.reset();
+    return true;
+}
+
 }  // namespace platform
