@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(OrvanictlWindowsTest, ListsTheDemoModuleAsTheLinuxBuild) {
-    for (const std::vector<std::string> args : {std::vector<std::string>{"list"}, {"list", "--json"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"list", "--json"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const wine::RunResult linux = Linux(args);
         ASSERT_EQ(linux.exitCode, 0) << linux.err;
