@@ -58,8 +58,11 @@ TEST_F(BlipwaveWindowsTest, WritesTheSameWaveFilesAsTheLinuxBuild) {
         SCOPED_TRACE(::testing::PrintToString(args));
         CTempFolder linuxFolder;
         CTempFolder windowsFolder;
-        std::filesystem::create_directory(linuxFolder.File("sub"));
-        std::filesystem::create_directory(windowsFolder.File("sub"));
+        for (const CTempFolder* folder : {&linuxFolder, &windowsFolder}) {
+            std::filesystem::create_directory(folder->File("sub"));
+            // A file from an earlier run is replaced where the run writes it.
+            std::ofstream(folder->File("tok_001.wav"), std::ios::binary) << "earlier";
+        }
         std::vector<std::string> linuxArgv{LinuxBlipwave()};
         linuxArgv.insert(linuxArgv.end(), args.begin(), args.end());
         std::vector<std::string> windowsArgv{WindowsProgram("blipwave")};
