@@ -57,6 +57,9 @@ std::string ErrorText(ErrorCode code) {
     for (const auto& entry : kErrorTexts) {
         if (entry.code == code) return entry.text;
     }
+    // Codes outside the table that the system itself describes (Windows)
+    // keep the system's words.
+    if (std::string text = SystemErrorText(code); !text.empty()) return text;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "Unknown error %u (0x%08X).", code, code);
     return buffer;

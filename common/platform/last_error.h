@@ -68,5 +68,8 @@ ErrorCode SetLastErrorFromErrno();
 // The user-visible text of a code, without a trailing line break
 // (for example "The semaphore timeout period has expired.").
 std::string ErrorText(ErrorCode code);
+// The system's own text of a code of its space, without a trailing line
+// break; empty where the system has none (POSIX: our codes are not its own).
+std::string SystemErrorText(ErrorCode code);
 
 }  // namespace platform
