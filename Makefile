@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test install package sanitize tsan fuzz bench clean
+.PHONY: all deps configure build windows run test install package sanitize tsan fuzz bench clean
 
 all: build
 
@@ -18,11 +18,21 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The console tools for Windows (koltaflash, koltapack, blipwave, orvanictl),
+# cross-compiled with mingw-w64 into build-windows/bin with the data folder.
+WINDOWS_BUILD ?= build-windows
+$(WINDOWS_BUILD)/build.ninja: | deps
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+
+windows: deps $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
 # Starts the simulator with the demo module and orvanidesk connected to it.
 run: build
 	@bash scripts/run-demo.sh $(BUILD)
 
-test: build
+# The Wine tests run the Windows programs, so they are built first.
+test: build windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Installs the programs and their files under PREFIX (DESTDIR in front when
@@ -59,4 +69,4 @@ bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD)
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-windows

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "blip/blipwave.h"
+#include "common/platform/program_arguments.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
   return blip::RunBlipwave(args, std::cout);
 }

@@ -22,7 +22,8 @@ public:
 // The machine's own ports.
 IPortDirectory& SystemPortDirectory();
 
-// Turns a port name into the path it opens: a name without "/" means /dev/NAME.
+// Turns a port name into the path it opens: a name without "/" means /dev/NAME
+// (on Windows a name without a leading "\" means \\.\NAME).
 std::string PortPath(const std::string& name);
 
 // True when two port names lead to the same device (symlinks of virtual ports

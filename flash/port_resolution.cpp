@@ -1,32 +1,19 @@
 #include "flash/port_resolution.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 #include "common/platform/clock.h"
 #include "common/platform/last_error.h"
 #include "flash/board_kind.h"
+#include "flash/inherited_handle.h"
 
 namespace flash {
 
 namespace {
 
 constexpr std::uint32_t kLineEventMask = CSerial::kEventBreak;
-
-// The name the system gives an open descriptor (a /dev node, or a
-// pseudo-terminal behind a virtual port).
-std::string DescriptorTarget(int fd) {
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink(link.c_str(), buffer, sizeof buffer - 1);
-    if (length <= 0) return {};
-    return std::string(buffer, static_cast<std::size_t>(length));
-}
 
 bool Contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
@@ -90,18 +77,16 @@ bool OpenByName(BootLink& link, const std::string& name) {
 }
 
 bool AdoptHandle(BootLink& link, unsigned long handle) {
-    if (handle == 0 || handle >= 0xFFFFFFFFUL || handle > static_cast<unsigned long>(INT_MAX)) {
+    if (handle == 0 || handle >= 0xFFFFFFFFUL) {
         platform::SetLastError(platform::kErrorInvalidHandle);
         return false;
     }
-    const int fd = static_cast<int>(handle);
-    if (fcntl(fd, F_GETFD) == -1) {
-        platform::SetLastErrorFromErrno();
-        return false;
-    }
-    const std::string target = DescriptorTarget(fd);
-    link.boardKind = target.empty() ? kKindNoDevice : ClassifyPort(target, link.Ports());
-    if (link.Serial().Attach(fd) != 0) return false;
+    std::string portName;
+    if (!InspectInheritedHandle(handle, portName)) return false;
+    link.boardKind = portName.empty() ? kKindNoDevice : ClassifyPort(portName, link.Ports());
+    // Handle values fit in 32 bits on every system (Windows shares them with
+    // 32-bit processes); the check above keeps them below 0xFFFFFFFF.
+    if (link.Serial().Attach(static_cast<int>(handle)) != 0) return false;
     link.adopted = true;
     link.portName.clear();
     // No baud rate here: the line keeps what the calling program set.

@@ -1,12 +1,11 @@
 #include "pack/command_line.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "common/platform/paths.h"
 #include "pack/pack_error.h"
 
 namespace pack {
@@ -31,8 +30,8 @@ void SkipByteOrderMark(std::string& line) {
 }
 
 bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    std::error_code ec;
+    return std::filesystem::is_directory(platform::NativePath(path), ec);
 }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
@@ -67,12 +66,12 @@ bool LooksLikeOption(const std::string& argument) {
 
 std::vector<std::string> ListMatches(const std::string& folder_part, const std::string& pattern) {
     const std::string folder = folder_part.empty() ? "." : folder_part;
-    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), &::closedir);
-    if (!directory) throw CPackError(kErrInputSpecifiedIncorrectly);
+    std::error_code ec;
+    std::filesystem::directory_iterator directory(platform::NativePath(folder), ec);
+    if (ec) throw CPackError(kErrInputSpecifiedIncorrectly);
     std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(directory.get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+    for (; directory != std::filesystem::directory_iterator(); directory.increment(ec)) {
+        const std::string name = platform::Utf8Path(directory->path().filename());
         if (MatchesWildcard(name, pattern)) names.push_back(name);
     }
     if (names.empty()) throw CPackError(kErrInputSpecifiedIncorrectly);
@@ -119,7 +118,7 @@ std::vector<std::string> ExpandResponseFiles(const std::vector<std::string>& arg
         }
         const std::string path = argument.substr(1);
         std::ifstream file;
-        if (!IsDirectory(path)) file.open(path, std::ios::binary);
+        if (!IsDirectory(path)) file.open(platform::NativePath(path), std::ios::binary);
         if (!file.is_open()) throw CPackError(kErrCannotOpenResponseFile, {path});
         std::string line;
         for (bool first = true; std::getline(file, line); first = false) {

@@ -1,11 +1,11 @@
 #include "pack/data_builder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "common/platform/file_times.h"
+#include "common/platform/paths.h"
 #include "pack/command_line.h"
 #include "pack/data_source.h"
 #include "pack/header_input.h"
@@ -31,21 +31,10 @@ void WriteOutput(const std::string& path, std::string_view content) {
 // for the tool's fresh output even when the tool wrote nothing. Such an output is dated just before its input, which
 // keeps "equal time stamps are fresh" true for whatever the tool writes.
 void MarkStale(const std::string& output, const std::string& input) {
-    struct stat output_info {};
-    struct stat input_info {};
-    if (::stat(output.c_str(), &output_info) != 0 || ::stat(input.c_str(), &input_info) != 0) return;
+    const std::optional<platform::FileTime> input_time = platform::LastWriteTime(input);
+    if (!input_time || !platform::LastWriteTime(output)) return;
     if (!IsFresh(output, input)) return;
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1] = input_info.st_mtim;
-    if (times[1].tv_nsec > 0) {
-        --times[1].tv_nsec;
-    } else {
-        --times[1].tv_sec;
-        times[1].tv_nsec = 999999999;
-    }
-    ::utimensat(AT_FDCWD, output.c_str(), times, 0);
+    platform::SetLastWriteTime(output, platform::FileTimeJustBefore(*input_time));
 }
 
 // Runs a tool that must write `output` after `input`; error 14 naming the output otherwise.
@@ -58,8 +47,10 @@ void RunToolFor(const std::string& tool, const std::vector<std::string>& argumen
 
 std::vector<std::uint8_t> ReadLinkedImage(const OutputFiles& files, const PackSettings& settings) {
     std::ifstream hex;
-    struct stat info {};
-    if (::stat(files.hex.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) hex.open(files.hex, std::ios::binary);
+    std::error_code ec;
+    const std::filesystem::path hex_path = platform::NativePath(files.hex);
+    if (std::filesystem::exists(hex_path, ec) && !std::filesystem::is_directory(hex_path, ec))
+        hex.open(hex_path, std::ios::binary);
     if (!hex.is_open()) throw CPackError(kErrCannotOpenOutput, {files.hex});
     return ReadHexImage(hex, files.hex, settings.data_address, settings.end_address);
 }

@@ -1,11 +1,11 @@
 #include "pack/header_input.h"
 
-#include <sys/stat.h>
-
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
+#include "common/platform/paths.h"
 #include "pack/pack_error.h"
 
 namespace pack {
@@ -60,8 +60,8 @@ int ReadDecimal(std::string_view text) {
 }
 
 bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    std::error_code ec;
+    return std::filesystem::is_directory(platform::NativePath(path), ec);
 }
 
 // State that lives for one header file.
@@ -139,7 +139,7 @@ private:
 
 void ReadHeaderInput(const std::string& path, CDataSource& source) {
     std::ifstream file;
-    if (!IsDirectory(path)) file.open(path, std::ios::binary);
+    if (!IsDirectory(path)) file.open(platform::NativePath(path), std::ios::binary);
     if (!file.is_open()) throw CPackError(kErrCannotOpenInput, {path});
     ReadHeaderText(file, path, source);
 }

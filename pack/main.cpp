@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/platform/program_arguments.h"
 #include "pack/data_builder.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
     return pack::RunDataBuilder(arguments, std::cout, std::cerr);
 }

@@ -1,15 +1,13 @@
 #include "pack/vendor_folder.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <iterator>
-#include <memory>
 #include <vector>
+
+#include "common/platform/paths.h"
 
 namespace pack {
 namespace {
@@ -22,8 +20,8 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 bool Exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(platform::NativePath(path), ec));
 }
 
 void AppendUtf8(std::string& text, std::uint32_t code_point) {
@@ -180,12 +178,12 @@ std::string ResolveIgnoringCase(const std::string& base, const std::string& rela
         if (component.empty()) continue;
         std::string chosen = component;
         if (!Exists(path + "/" + component)) {
-            std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path.c_str()), &::closedir);
-            while (directory) {
-                const dirent* entry = ::readdir(directory.get());
-                if (!entry) break;
-                if (EqualIgnoringCase(entry->d_name, component)) {
-                    chosen = entry->d_name;
+            std::error_code ec;
+            std::filesystem::directory_iterator directory(platform::NativePath(path), ec);
+            for (; !ec && directory != std::filesystem::directory_iterator(); directory.increment(ec)) {
+                const std::string name = platform::Utf8Path(directory->path().filename());
+                if (EqualIgnoringCase(name, component)) {
+                    chosen = name;
                     break;
                 }
             }
@@ -205,16 +203,6 @@ std::string MapWindowsPath(const std::string& windows_path, const std::string& p
     const std::string rest = path.substr(2);
     if (drive == 'c') return ResolveIgnoringCase(prefix + "/drive_c", rest);
     return ResolveIgnoringCase(prefix + "/dosdevices/" + std::string(1, drive) + ":", rest);
-}
-
-std::optional<std::string> FindVendorFolder() {
-    if (const char* folder = std::getenv(kVendorFolderVariable); folder && *folder) return std::string(folder);
-    const std::string prefix = WinePrefix();
-    std::ifstream system_reg(prefix + "/system.reg", std::ios::binary);
-    if (!system_reg.is_open()) return std::nullopt;
-    const std::optional<std::string> windows_folder = FindVendorFolderInRegistry(system_reg);
-    if (!windows_folder) return std::nullopt;
-    return MapWindowsPath(*windows_folder, prefix);
 }
 
 }  // namespace pack

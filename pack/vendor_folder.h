@@ -1,5 +1,6 @@
-// Where the chip vendor's tools are installed: KOLTAPACK_VENDOR_DIR, else the
-// installation key in the Wine registry of the user's prefix.
+// Where the chip vendor's tools are installed: on Windows the installation
+// keys in the registry; on Linux KOLTAPACK_VENDOR_DIR, else the installation
+// key in the Wine registry of the user's prefix.
 #pragma once
 
 #include <istream>
@@ -25,6 +26,8 @@ inline constexpr std::size_t kMaxVendorFolderLength = 259;
 // The vendor folder as a path of this system; nullopt when neither the
 // variable nor the registry names one.
 std::optional<std::string> FindVendorFolder();
+
+// The rest serves the Linux build, which reads a Wine prefix's files.
 
 // $WINEPREFIX, else ~/.wine.
 std::string WinePrefix();

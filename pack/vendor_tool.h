@@ -17,6 +17,10 @@ std::string VendorToolPath(const std::string& vendor_folder, const std::string& 
 // True when the file begins with "MZ" (a Windows executable, run through wine).
 bool IsWindowsExecutable(const std::string& path);
 
+// What runs a tool before its own path: {"wine"} for a Windows executable on
+// Linux, nothing where the system runs it itself.
+std::vector<std::string> ToolLoader(const std::string& tool_path);
+
 // The argument vector that runs the tool: the tool itself, or wine with it.
 std::vector<std::string> VendorToolCommand(const std::string& tool_path, const std::vector<std::string>& arguments);
 

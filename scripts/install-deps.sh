@@ -17,6 +17,8 @@ PACKAGES=(
   # the bridge firmware for host boards, simavr to run it in the tests, and the
   # Arduino core to build the generated sketches for real boards
   gcc-avr avr-libc binutils-avr libsimavr-dev libelf-dev arduino-core-avr
+  # the Windows build of the console tools (make windows) and Wine to run them in the tests
+  g++-mingw-w64-x86-64-posix wine64
   # fuzzing (make fuzz): clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-dev
   # screenshots of the windows

@@ -1,6 +1,6 @@
 // Replacing a file so that it is either the old one or the new one, never a
 // truncated mix: the content goes to a temporary file beside it, is synced,
-// and takes the old name with rename().
+// and takes the old name (CReplacingFile).
 #pragma once
 
 #include <functional>

@@ -1,44 +1,16 @@
-// The runner over CChildProcess: a reader thread per child polls the output
-// pipe together with a wake-up pipe (so the runner can always stop it), cuts
-// lines and hands them to the sink.
+// The runner over CChildProcess: a reader thread per child waits for the
+// output pipe together with a wake-up (so the runner can always stop it),
+// cuts lines and hands them to the sink.
 #include "common/platform/child_runner.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
 #include "common/platform/last_error.h"
 #include "common/platform/line_cutter.h"
+#include "common/platform/output_waiter.h"
 
 namespace platform {
 namespace {
-
-// A pipe whose write end wakes the reader; both ends close with the object.
-class CWakePipe {
-public:
-    CWakePipe() {
-        if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) fds_[0] = fds_[1] = -1;
-    }
-    ~CWakePipe() {
-        for (int fd : fds_)
-            if (fd >= 0) ::close(fd);
-    }
-    CWakePipe(const CWakePipe&) = delete;
-    CWakePipe& operator=(const CWakePipe&) = delete;
-    bool Valid() const { return fds_[0] >= 0; }
-    int ReadEnd() const { return fds_[0]; }
-    void Wake() {
-        const char byte = 1;
-        ssize_t ignored = ::write(fds_[1], &byte, 1);
-        (void)ignored;  // a full pipe is already a wake-up
-    }
-
-private:
-    int fds_[2] = {-1, -1};
-};
 
 struct Event {
     bool finished = false;
@@ -57,7 +29,7 @@ struct CChildRunner::Shared {
     bool cancelPending = false;  // a Cancel while the open job had no child yet
     ResultWord result = 0;
     std::deque<Event> events;  // synchronous runs only
-    CWakePipe wake;
+    COutputWaiter wake;
 };
 
 // Queues what the reader reports, for Run to deliver on its own thread.
@@ -140,9 +112,7 @@ bool CChildRunner::Launch(const ChildCommand& command, IChildOutputSink& sink) {
         return false;
     }
     // Drop a wake-up left from an earlier cancel.
-    char drain[16];
-    while (::read(shared_->wake.ReadEnd(), drain, sizeof drain) > 0) {
-    }
+    shared_->wake.Drain();
 
     ChildOptions options;
     options.working_folder = command.workingFolder;
@@ -167,7 +137,7 @@ bool CChildRunner::Launch(const ChildCommand& command, IChildOutputSink& sink) {
     try {
         reader_ = std::thread(&CChildRunner::ReaderMain, this, &sink, command.cookie);
     } catch (const std::system_error& e) {
-        const ErrorCode error = ErrorFromErrno(e.code().value());
+        const ErrorCode error = ErrorFromErrorCode(e.code());
         {
             std::lock_guard lock(shared_->mutex);
             shared_->running = false;
@@ -187,13 +157,12 @@ void CChildRunner::ReaderMain(IChildOutputSink* sink, std::uint32_t cookie) {
     ErrorCode readError = kErrorSuccess;
     bool stopped = false;
     for (;;) {
-        pollfd fds[2] = {{child.OutputDescriptor(), POLLIN, 0}, {shared_->wake.ReadEnd(), POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            readError = ErrorFromErrno(errno);
+        const COutputWaiter::Outcome outcome = shared_->wake.Wait(child);
+        if (outcome == COutputWaiter::kFailed) {
+            readError = LastError();
             break;
         }
-        if (fds[1].revents != 0) {
+        if (outcome == COutputWaiter::kWoken) {
             stopped = true;
             break;
         }

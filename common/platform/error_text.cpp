@@ -1,4 +1,4 @@
-// The one table of user-visible error texts, and the errno mapping.
+// The one table of user-visible error texts.
 #include <cerrno>
 #include <cstdio>
 
@@ -51,49 +51,15 @@ constexpr ErrorEntry kErrorTexts[] = {
     {kErrorInvalidArgument, "The parameter is incorrect."},
 };
 
-struct ErrnoEntry {
-    int errnum;
-    ErrorCode code;
-};
-
-constexpr ErrnoEntry kErrnoCodes[] = {
-    {0, kErrorSuccess},
-    {ENOENT, kErrorFileNotFound},
-    {ENOTDIR, kErrorPathNotFound},
-    {EACCES, kErrorAccessDenied},
-    {EPERM, kErrorAccessDenied},
-    {EBUSY, kErrorAccessDenied},
-    {EWOULDBLOCK, kErrorAccessDenied},  // flock on a port someone else holds
-    {EBADF, kErrorInvalidHandle},
-    {ENOMEM, kErrorNotEnoughMemory},
-    {ENOTSUP, kErrorNotSupported},
-    {ENOTTY, kErrorNotSupported},
-    {EINVAL, kErrorInvalidParameter},
-    {EPIPE, kErrorBrokenPipe},
-    {ENOSPC, kErrorDiskFull},
-    {EDQUOT, kErrorDiskFull},
-    {EEXIST, kErrorAlreadyExists},
-    {ENAMETOOLONG, kErrorInvalidName},
-    {ETIMEDOUT, kErrorTimeout},
-    {ECANCELED, kErrorOperationAborted},
-    {EIO, kErrorGenFailure},
-    {ENXIO, kErrorDeviceNotConnected},
-    {ENODEV, kErrorDeviceNotConnected},
-};
-
 }  // namespace
-
-ErrorCode ErrorFromErrno(int errnum) {
-    for (const auto& entry : kErrnoCodes) {
-        if (entry.errnum == errnum) return entry.code;
-    }
-    return kErrorGenFailure;
-}
 
 std::string ErrorText(ErrorCode code) {
     for (const auto& entry : kErrorTexts) {
         if (entry.code == code) return entry.text;
     }
+    // Codes outside the table that the system itself describes (Windows)
+    // keep the system's words.
+    if (std::string text = SystemErrorText(code); !text.empty()) return text;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "Unknown error %u (0x%08X).", code, code);
     return buffer;

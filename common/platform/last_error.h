@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -57,11 +58,18 @@ void SetLastError(ErrorCode code);
 
 // The one place where OS errno values become codes of this space.
 ErrorCode ErrorFromErrno(int errnum);
+// The code of an error the standard library reports (std::filesystem): a
+// generic one is an errno value; a system one is errno on POSIX and the
+// system's own code on Windows.
+ErrorCode ErrorFromErrorCode(const std::error_code& error);
 // Sets the thread's last error from errno and returns it.
 ErrorCode SetLastErrorFromErrno();
 
 // The user-visible text of a code, without a trailing line break
 // (for example "The semaphore timeout period has expired.").
 std::string ErrorText(ErrorCode code);
+// The system's own text of a code of its space, without a trailing line
+// break; empty where the system has none (POSIX: our codes are not its own).
+std::string SystemErrorText(ErrorCode code);
 
 }  // namespace platform

@@ -1,39 +1,22 @@
 #include "common/platform/paths.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "common/platform/last_error.h"
 
 namespace platform {
-namespace {
 
-std::string EnvOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return (value && *value) ? std::string(value) : fallback;
+std::filesystem::path NativePath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// The user's home: $HOME, else the account's entry; empty when neither is known.
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    const passwd* account = ::getpwuid(::getuid());
-    return (account && account->pw_dir && *account->pw_dir) ? std::string(account->pw_dir) : std::string();
+std::string Utf8Path(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
-}  // namespace
-
-std::string ProgramPath() {
-    std::error_code ec;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : path.string();
-}
-
-std::string ProgramFolder() { return std::filesystem::path(ProgramPath()).parent_path().string(); }
+std::string ProgramFolder() { return Utf8Path(NativePath(ProgramPath()).parent_path()); }
 
 std::string InstalledDataFolderFor(const std::string& programPath) {
     // The build bakes the path from the programs' install folder to the data
@@ -44,49 +27,37 @@ std::string InstalledDataFolderFor(const std::string& programPath) {
 #else
     const char* relative = "../share/orvani-desk";
 #endif
-    return (std::filesystem::path(programPath).parent_path() / relative).lexically_normal().string();
+    return Utf8Path((NativePath(programPath).parent_path() / relative).lexically_normal());
 }
 
 std::string DataFolderFor(const std::string& programPath) {
-    const std::string beside = std::filesystem::path(programPath).parent_path().string() + "/data";
+    const std::string beside = Utf8Path(NativePath(programPath).parent_path()) + "/data";
     std::error_code ec;
-    if (std::filesystem::is_directory(beside, ec)) return beside;
+    if (std::filesystem::is_directory(NativePath(beside), ec)) return beside;
     std::string installed = InstalledDataFolderFor(programPath);
-    if (std::filesystem::is_directory(installed, ec)) return installed;
+    if (std::filesystem::is_directory(NativePath(installed), ec)) return installed;
     return beside;
 }
 
 std::vector<std::string> TranslationFoldersFor(const std::string& programPath) {
-    return {std::filesystem::path(programPath).parent_path().string(), DataFolderFor(programPath) + "/translations"};
+    return {Utf8Path(NativePath(programPath).parent_path()), DataFolderFor(programPath) + "/translations"};
 }
 
 std::string DataFolder() { return DataFolderFor(ProgramPath()); }
 
-std::string SettingsFolder() {
-    std::string home = HomeFolder();
-    std::string config = EnvOr("XDG_CONFIG_HOME", home.empty() ? std::string() : home + "/.config");
-    return config.empty() ? std::string() : config + "/Kolta/Orvani Desk";
-}
-
 std::string SettingsFilePath() {
     std::string folder = SettingsFolder();
-    if (folder.empty()) return std::filesystem::path(ProgramPath()).replace_extension(".ini").string();
+    if (folder.empty()) return Utf8Path(NativePath(ProgramPath()).replace_extension(".ini"));
     return folder + "/Settings.ini";
 }
 
 std::string ConfigFilePath() { return DataFolder() + "/Config.ini"; }
 
-std::string VirtualPortsFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) return std::string(runtime) + "/orvani/ports";
-    return "/tmp/orvani-" + std::to_string(getuid()) + "/ports";
-}
-
 bool CreateFolders(const std::string& path) {
     std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (std::filesystem::is_directory(path)) return true;
-    SetLastError(ec ? ErrorFromErrno(ec.value()) : kErrorPathNotFound);
+    std::filesystem::create_directories(NativePath(path), ec);
+    if (std::filesystem::is_directory(NativePath(path))) return true;
+    SetLastError(ec ? ErrorFromErrorCode(ec) : kErrorPathNotFound);
     return false;
 }
 

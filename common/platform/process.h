@@ -8,9 +8,8 @@
 // terminates the child.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,7 +35,7 @@ struct ChildOptions {
 };
 
 // Exit code reported for a child ended by a signal: 128 + the signal number,
-// as the shells report it.
+// as the shells report it (POSIX only).
 inline constexpr int kSignalExitBase = 128;
 
 class CChildProcess {
@@ -50,7 +49,9 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
 
     // Starts argv[0] (looked up in PATH when it has no "/") with the rest as
-    // its arguments. Standard input is always /dev/null. False with the last
+    // its arguments (on Windows quoted into one command line by the rules of
+    // the C runtime, so the child's argv is ours). Standard input is always
+    // the null device. False with the last
     // error set when the program cannot be started (2 when it is not found).
     bool Start(const std::vector<std::string>& argv, const ChildOptions& options);
 
@@ -68,21 +69,30 @@ public:
     std::optional<int> Wait();
     // The exit code when the child has ended, nullopt while it runs.
     std::optional<int> TryWait();
-    // Kills the child (SIGKILL), and its process group when it leads one,
-    // unless it has already been reaped.
+    // Kills the child (SIGKILL), and its process group when it leads one (on
+    // Windows: its job, the child and everything it started), unless it has
+    // already been reaped.
     bool Terminate();
 
-    bool Started() const { return pid_ > 0; }
-    // The parent's read end of the output pipe (-1 without one), for a reader
-    // that polls it together with a wake-up descriptor.
-    int OutputDescriptor() const { return output_fd_; }
-    pid_t Id() const { return pid_; }
+    bool Started() const { return process_ != kNoHandle; }
+    // The parent's read end of the output pipe (kNoHandle without one), for a
+    // reader that waits on it together with a wake-up.
+    std::intptr_t OutputHandle() const { return output_; }
+    // The system's id of the child (-1 before a start).
+    std::int64_t Id() const { return id_; }
+
+    // What the OS handles hold when there are none.
+    static constexpr std::intptr_t kNoHandle = -1;
 
 private:
     std::optional<int> ReapLocked(bool block);
 
-    pid_t pid_ = -1;
-    int output_fd_ = -1;
+    // The OS's own handles: the pid and the pipe's descriptor on POSIX; the
+    // process, its job object and the pipe's HANDLE on Windows.
+    std::intptr_t process_ = kNoHandle;
+    std::intptr_t job_ = kNoHandle;
+    std::intptr_t output_ = kNoHandle;
+    std::int64_t id_ = -1;
     bool own_group_ = false;
     // Guards reaping against a concurrent Terminate: the pid stays ours (a
     // zombie at worst) until it is reaped under this lock.

@@ -1,10 +1,12 @@
 // Tells when serial ports may have come or gone: watches /dev (tty nodes) and
-// the virtual-ports folder with inotify. GUI-free: a front end either polls
+// the virtual-ports folder with inotify (on Windows it reads the device map
+// once a second, and Fd() is -1). GUI-free: a front end either polls
 // Fd() in its own event loop and calls TakeChanges(), or lets Start() run a
 // thread that calls back after each change (on that thread).
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,4 +53,8 @@ private:
     int stopEvent_ = -1;
     std::vector<Watch> watches_;
     std::thread thread_;
+    // What only one platform's file keeps (on Windows the port list last seen
+    // and the stop signal of the polling thread).
+    struct NativeState;
+    std::unique_ptr<NativeState> native_;
 };

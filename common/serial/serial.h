@@ -70,6 +70,7 @@ public:
     CSerial& operator=(const CSerial&) = delete;
 
     // name: "ttyUSB0" means /dev/ttyUSB0; a name containing "/" is a path.
+    // On Windows "COM3" means \\.\COM3; a name beginning with "\" is a path.
     // skipDefaultConfig (loader): leave the line settings as the device has them.
     virtual ErrorCode Open(const std::string& name, std::uint32_t inQueue = 0, std::uint32_t outQueue = 0,
                            bool overlapped = true, bool skipDefaultConfig = false);
@@ -109,10 +110,11 @@ public:
     virtual bool IsRingOn();
     virtual bool IsRlsdOn();
 
-    // Loader: adopt a port another process opened and handed over.
+    // Loader: adopt a port another process opened and handed over (a file
+    // descriptor; on Windows a HANDLE value, which always fits in 32 bits).
     virtual ErrorCode Attach(int fd);
 
-    virtual bool IsOpen() const { return fd_ >= 0; }
+    virtual bool IsOpen() const;
     ErrorCode GetLastError() const { return lastError_; }
     // The open port's path ("/dev/ttyUSB0", or the adopted descriptor's target).
     const std::string& PortPath() const { return path_; }
@@ -175,4 +177,8 @@ private:
     bool reportOpenAndClose_ = false;
     std::uint32_t bytesWritten_ = 0;
     std::uint32_t lineSession_ = 0;
+    // What only one platform's file keeps of the open port (on Windows the
+    // port handle and the overlapped event).
+    struct NativePort;
+    std::unique_ptr<NativePort> native_;
 };

@@ -210,7 +210,12 @@ void RequestLowLatency(int fd) {
 
 }  // namespace
 
+// Everything of an open port lives in the fields of the header here.
+struct CSerial::NativePort {};
+
 CSerial::CSerial(Variant variant) : variant_(variant) {}
+
+bool CSerial::IsOpen() const { return fd_ >= 0; }
 
 CSerial::~CSerial() { ReleasePort(); }
 

@@ -8,6 +8,7 @@
 
 #include "common/platform/clock.h"
 #include "common/platform/last_error.h"
+#include "common/platform/open_file.h"
 #include "common/platform/paths.h"
 #include "common/platform/profile_file.h"
 #include "common/platform/program_settings.h"
@@ -356,7 +357,7 @@ bool CBasicStampProxy::DownloadPackets(std::FILE* file, IUserInterface* progress
 }
 
 bool CBasicStampProxy::UpdateBridge(const std::string& filePath, IUserInterface* progress) {
-    FilePtr file(std::fopen(filePath.c_str(), "rb"));
+    FilePtr file(platform::OpenFile(filePath, "rb"));
     if (!file) {
         platform::SetLastErrorFromErrno();
         return false;

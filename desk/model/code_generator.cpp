@@ -1,9 +1,10 @@
 #include "desk/model/code_generator.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "common/platform/atomic_file.h"
 #include "common/platform/last_error.h"
+#include "common/platform/paths.h"
 #include "desk/model/code_content.h"
 #include "desk/model/code_template.h"
 #include "desk/model/directive_pattern.h"
@@ -26,12 +27,15 @@ GenerateResult GenerateCode(const std::string& dataFolder, const TemplateSpec& s
     const std::string path = TemplatePath(dataFolder, spec);
     // Only a regular file of template size is read: a device or a huge file
     // given by mistake would otherwise be read without end.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        platform::SetLastErrorFromErrno();
+    std::error_code ec;
+    const std::filesystem::path native = platform::NativePath(path);
+    const std::filesystem::file_status status = std::filesystem::status(native, ec);
+    if (ec) {
+        platform::SetLastError(platform::ErrorFromErrorCode(ec));
         return {GenerateStatus::kTemplateUnreadable, "\"" + path + "\": " + SystemText()};
     }
-    if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxTemplateBytes)
+    if (!std::filesystem::is_regular_file(status) || std::filesystem::file_size(native, ec) > kMaxTemplateBytes ||
+        ec)
         return {GenerateStatus::kTemplateUnreadable, "\"" + path + "\" is not a template file"};
     std::string text;
     if (!platform::ReadWholeFile(path, text))

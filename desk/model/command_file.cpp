@@ -9,11 +9,10 @@
 #include <optional>
 #include <set>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/platform/last_error.h"
-#include "common/platform/temp_file_registry.h"
+#include "common/platform/paths.h"
+#include "common/platform/replacing_file.h"
 #include "desk/model/content_limits.h"
 #include "desk/model/content_store.h"
 #include "desk/model/progress_range.h"
@@ -24,6 +23,8 @@ using namespace model;
 namespace {
 
 constexpr int kMaxFileGroupCount = 31;  // a "Group" line may announce 0..31 commands
+// Room for a path in a message (PATH_MAX on Linux).
+constexpr std::size_t kMaxPathBytes = 4096;
 constexpr int kCommandDigits = CVoiceModule::kCommandDataLength;
 
 constexpr const char* kBusyText = "Cannot import commands while the module is busy!";
@@ -191,21 +192,6 @@ private:
     int row_ = -1;
 };
 
-// The process's file-creation mask, read without changing it (umask() would
-// change it for every thread for a moment).
-mode_t CurrentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "Umask:") {
-            std::string value;
-            status >> value;
-            return static_cast<mode_t>(std::strtoul(value.c_str(), nullptr, 8));
-        }
-    }
-    return 022;
-}
-
 // A name beside `target` for the partial result of a failed export:
 // "NAME.partial.vrcmd" for "NAME.vrcmd", else the target with ".partial".
 std::string PartialName(const std::string& target, int attempt) {
@@ -223,98 +209,55 @@ std::string PartialName(const std::string& target, int attempt) {
 // when a signal ends the program while it exists.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& target) : target_(target) {
-        std::string pattern = target + ".XXXXXX";
-        int fd = mkstemp(pattern.data());
-        if (fd < 0) {
-            platform::SetLastErrorFromErrno();
-            return;
-        }
-        path_ = pattern;
-        registration_.emplace(path_);
-        // mkstemp creates 0600; the command file gets the usual permissions.
-        fchmod(fd, 0666 & ~CurrentUmask());
-        file_ = fdopen(fd, "w");
-        if (!file_) {
-            close(fd);
-            std::remove(path_.c_str());
-            path_.clear();
-        }
-    }
-    ~TemporaryFile() {
-        if (file_) std::fclose(file_);
-        if (!path_.empty()) std::remove(path_.c_str());
-    }
+    explicit TemporaryFile(const std::string& target) : target_(target), file_(target) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    bool Ok() const { return file_ != nullptr; }
-    void Write(const char* format, int a, int b) { ok_ = std::fprintf(file_, format, a, b) >= 0 && ok_; }
+    bool Ok() const { return file_.Created(); }
+    void Write(const char* format, int a, int b) {
+        char line[kMaxLineBytes];
+        const int length = std::snprintf(line, sizeof line, format, a, b);
+        Put(line, length);
+    }
     void WriteCommand(int index, const std::string& digits) {
-        ok_ = std::fprintf(file_, "Command %d : %s\n", index, digits.c_str()) >= 0 && ok_;
+        Put("Command " + std::to_string(index) + " : " + digits + "\n");
     }
     void WriteLabel(int index, const std::string& label) {
         if (label.empty()) return;
-        ok_ = std::fprintf(file_, "Label %d : %s\n", index, label.c_str()) >= 0 && ok_;
+        Put("Label " + std::to_string(index) + " : " + label + "\n");
     }
     // Closes the file and renames it over the target; false (target kept)
     // when anything could not be written.
-    bool Commit() { return Close() && Place(target_, true); }
+    bool Commit() { return Close() && file_.Replace(); }
     // A partial result: it takes the target's name only when no file is
     // there yet; beside an existing file it gets a name of its own (a free
     // one: nothing that exists is replaced), returned in `placedAt`.
     bool CommitPartial(std::string& placedAt) {
         if (!Close()) return false;
         placedAt = target_;
-        if (Place(target_, false)) return true;
-        if (errno != EEXIST) return false;
+        if (file_.PlaceAs(target_)) return true;
+        if (platform::LastError() != platform::kErrorFileExists) return false;
         for (int attempt = 0; attempt < kPartialNameAttempts; ++attempt) {
             placedAt = PartialName(target_, attempt);
-            if (Place(placedAt, false)) return true;
-            if (errno != EEXIST) return false;
+            if (file_.PlaceAs(placedAt)) return true;
+            if (platform::LastError() != platform::kErrorFileExists) return false;
         }
         return false;
     }
 
 private:
     static constexpr int kPartialNameAttempts = 100;
+    static constexpr std::size_t kMaxLineBytes = 128;
 
-    bool Close() {
-        bool ok = ok_ && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
-        ok = (std::fclose(file_) == 0) && ok;
-        file_ = nullptr;
-        if (!ok) platform::SetLastErrorFromErrno();
-        return ok;
+    void Put(const char* text, int length) {
+        ok_ = length >= 0 && file_.Write(text, static_cast<std::size_t>(length)) && ok_;
     }
-    // Gives the temporary file the name `to`; without `replace`, an existing
-    // file of that name fails it with EEXIST (link() never replaces).
-    bool Place(const std::string& to, bool replace) {
-        bool placed = replace ? std::rename(path_.c_str(), to.c_str()) == 0 : ::link(path_.c_str(), to.c_str()) == 0;
-        if (!placed && !replace && errno != EEXIST) {
-            // A file system without hard links: check, then rename.
-            if (::access(to.c_str(), F_OK) == 0) {
-                errno = EEXIST;
-            } else if (std::rename(path_.c_str(), to.c_str()) == 0) {
-                path_.clear();
-                return true;
-            }
-        }
-        if (!placed) {
-            const int error = errno;
-            platform::SetLastErrorFromErrno();
-            errno = error;
-            return false;
-        }
-        if (!replace) std::remove(path_.c_str());
-        path_.clear();
-        return true;
-    }
+    void Put(const std::string& text) { ok_ = file_.Write(text.data(), text.size()) && ok_; }
+    bool Close() { return file_.Finish() && ok_; }
 
     std::string target_;
-    std::string path_;
-    std::FILE* file_ = nullptr;
+    platform::CReplacingFile file_;
     bool ok_ = true;
-    std::optional<platform::CTempFileRegistration> registration_;
 };
 
 int SumOfCounts(CContentStore& store) {
@@ -384,7 +327,7 @@ bool ExportCommandFile(CContentStore& store, const std::string& path, CVoiceModu
     // under a name the user is told.
     std::string placedAt;
     if (file.CommitPartial(placedAt) && placedAt != path) {
-        char text[2 * PATH_MAX + 256];
+        char text[2 * kMaxPathBytes + 256];
         std::snprintf(text, sizeof text, kPartialText, path.c_str(), placedAt.c_str());
         module.Report(text, false, kIconError);
     }
@@ -450,7 +393,7 @@ bool RestoreLabel(CContentStore& store, CVoiceModule& module, int group, int ind
 bool ImportCommandFile(CContentStore& store, const std::string& path, CVoiceModule& module,
                        CProgressTracker& progress) {
     if (!store.CommandGroupsCompleteAndFree()) return Stop(module, kBusyText);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::NativePath(path), std::ios::binary);
     if (!in) return Stop(module, kOpenText);
     int total = 0;
     if (!CheckCommandFile(in, total)) return Stop(module, kInvalidText);

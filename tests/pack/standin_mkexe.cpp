@@ -8,9 +8,8 @@
 //
 // Re-image mode, "mkexe.exe -p <addr>h -i <file.bin> -h <file.hex>": writes
 // the binary as HEX at the address.
-#include <sys/stat.h>
-
 #include <cstring>
+#include <filesystem>
 
 #include "standin_common.h"
 
@@ -66,7 +65,10 @@ int Link(const std::string& response) {
     if (standin::HasFailure("link", "pastend")) hex.AddBlock(end_address + 1, "PAST");
     if (standin::HasFailure("link", "overrun")) hex.AddBlock(end_address - 1, "OVER");
     if (!request.map.empty()) standin::WriteFile(request.map, map);
-    if (standin::HasFailure("link", "hexdir")) return ::mkdir(request.hex.c_str(), 0777) == 0 ? 0 : 1;
+    if (standin::HasFailure("link", "hexdir")) {
+        std::error_code ec;
+        return std::filesystem::create_directory(request.hex, ec) ? 0 : 1;
+    }
     return standin::WriteFile(request.hex, hex.Finish()) ? 0 : 1;
 }
 

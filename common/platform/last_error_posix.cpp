@@ -1,4 +1,4 @@
-// Placeholder kept minimal until the error table lands.
+// The last error of a thread lives in our own thread-local variable.
 #include "common/platform/last_error.h"
 
 #include <cerrno>

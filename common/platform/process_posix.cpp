@@ -90,14 +90,14 @@ int ExitCodeFromStatus(int status) {
 
 CChildProcess::~CChildProcess() {
     CloseOutput();
-    if (pid_ > 0) {
+    if (process_ != kNoHandle) {
         Terminate();
         Wait();
     }
 }
 
 bool CChildProcess::Start(const std::vector<std::string>& argv, const ChildOptions& options) {
-    if (pid_ > 0 || argv.empty() || argv[0].empty()) {
+    if (process_ != kNoHandle || argv.empty() || argv[0].empty()) {
         SetLastError(kErrorInvalidParameter);
         return false;
     }
@@ -137,8 +137,9 @@ bool CChildProcess::Start(const std::vector<std::string>& argv, const ChildOptio
     }
 
     std::lock_guard<std::mutex> lock(mutex_);
-    pid_ = pid;
-    output_fd_ = pipe_fds[0];
+    process_ = pid;  // never -1 after a successful spawn
+    id_ = pid;
+    output_ = pipe_fds[0];
     own_group_ = options.ownProcessGroup;
     reaped_ = false;
     exit_code_ = 0;
@@ -146,9 +147,9 @@ bool CChildProcess::Start(const std::vector<std::string>& argv, const ChildOptio
 }
 
 long CChildProcess::ReadOutput(char* buffer, std::size_t size) {
-    if (output_fd_ < 0) return 0;
+    if (output_ == kNoHandle) return 0;
     for (;;) {
-        const ssize_t count = ::read(output_fd_, buffer, size);
+        const ssize_t count = ::read(static_cast<int>(output_), buffer, size);
         if (count >= 0) return static_cast<long>(count);
         if (errno == EINTR) continue;
         SetLastErrorFromErrno();
@@ -157,9 +158,9 @@ long CChildProcess::ReadOutput(char* buffer, std::size_t size) {
 }
 
 void CChildProcess::CloseOutput() {
-    if (output_fd_ >= 0) {
-        ::close(output_fd_);
-        output_fd_ = -1;
+    if (output_ != kNoHandle) {
+        ::close(static_cast<int>(output_));
+        output_ = kNoHandle;
     }
 }
 
@@ -168,7 +169,7 @@ std::optional<int> CChildProcess::ReapLocked(bool block) {
     int status = 0;
     pid_t result;
     do {
-        result = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+        result = ::waitpid(static_cast<pid_t>(process_), &status, block ? 0 : WNOHANG);
     } while (result < 0 && errno == EINTR);
     if (result == 0) return std::nullopt;
     if (result < 0) {
@@ -181,7 +182,7 @@ std::optional<int> CChildProcess::ReapLocked(bool block) {
 }
 
 std::optional<int> CChildProcess::Wait() {
-    if (pid_ <= 0) {
+    if (process_ == kNoHandle) {
         SetLastError(kErrorInvalidHandle);
         return std::nullopt;
     }
@@ -194,7 +195,7 @@ std::optional<int> CChildProcess::Wait() {
     siginfo_t info {};
     int result;
     do {
-        result = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+        result = ::waitid(P_PID, static_cast<id_t>(static_cast<pid_t>(process_)), &info, WEXITED | WNOWAIT);
     } while (result < 0 && errno == EINTR);
     std::lock_guard<std::mutex> lock(mutex_);
     if (result < 0 && !reaped_) {
@@ -205,7 +206,7 @@ std::optional<int> CChildProcess::Wait() {
 }
 
 std::optional<int> CChildProcess::TryWait() {
-    if (pid_ <= 0) {
+    if (process_ == kNoHandle) {
         SetLastError(kErrorInvalidHandle);
         return std::nullopt;
     }
@@ -215,15 +216,15 @@ std::optional<int> CChildProcess::TryWait() {
 
 bool CChildProcess::Terminate() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (pid_ <= 0) {
+    if (process_ == kNoHandle) {
         SetLastError(kErrorInvalidHandle);
         return false;
     }
     if (reaped_) return true;
     // The group outlives its leader while a member lives; until the leader
     // is reaped its pid cannot name another group.
-    if (own_group_ && ::kill(-pid_, SIGKILL) == 0) return true;
-    if (::kill(pid_, SIGKILL) != 0) {
+    if (own_group_ && ::kill(-static_cast<pid_t>(process_), SIGKILL) == 0) return true;
+    if (::kill(static_cast<pid_t>(process_), SIGKILL) != 0) {
         SetLastErrorFromErrno();
         return false;
     }

@@ -24,6 +24,9 @@ bool LooksLikeSerialNode(const char* name) {
 
 }  // namespace
 
+// inotify tells everything; the fields of the header hold it.
+struct CPortWatcher::NativeState {};
+
 CPortWatcher::CPortWatcher() : CPortWatcher("/dev", platform::VirtualPortsFolder()) {}
 
 CPortWatcher::CPortWatcher(const std::string& devFolder, const std::string& virtualFolder) {
