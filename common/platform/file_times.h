@@ -15,6 +15,9 @@ using FileTime = std::int64_t;
 // nullopt (last error set) when the file cannot be looked at.
 std::optional<FileTime> LastWriteTime(const std::string& path);
 bool SetLastWriteTime(const std::string& path, FileTime time);
+// The wall clock as the file system stamps files (its coarse clock), so a
+// file written after this moment is never stamped earlier.
+FileTime FileSystemNow();
 // The latest time stamp earlier than `time` that the file system can hold.
 inline FileTime FileTimeJustBefore(FileTime time) { return time - 1; }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include "common/platform/last_error.h"
 
@@ -34,6 +35,12 @@ bool SetLastWriteTime(const std::string& path, FileTime time) {
         return false;
     }
     return true;
+}
+
+FileTime FileSystemNow() {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return static_cast<FileTime>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
 }
 
 }  // namespace platform

@@ -28,4 +28,10 @@ bool SetLastWriteTime(const std::string& path, FileTime time) {
     return set;
 }
 
+FileTime FileSystemNow() {
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    return static_cast<FileTime>((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+}
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -14,13 +15,21 @@ namespace platform {
 namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
+// How much of the target's name the temporary name repeats (so a user sees
+// whose it is); short enough that a target name near the length limit still
+// gets its temporary file.
+constexpr std::size_t kNameHintChars = 32;
 std::atomic<unsigned> g_nextTemporary{0};
 
-// The temporary name is short and built from the folder only, so a target
-// name near the length limit still gets its file.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+// ".NAME.PID-N.tmp" beside the target, NAME the start of the target's name
+// (whole UTF-8 characters only).
+std::string TemporaryName(const std::string& target, unsigned serial) {
+    const std::size_t slash = target.rfind('/');
+    const std::size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t hint = std::min(kNameHintChars, target.size() - leaf);
+    while (hint > 0 && leaf + hint < target.size() && (target[leaf + hint] & 0xC0) == 0x80) --hint;
+    return target.substr(0, leaf) + "." + target.substr(leaf, hint) + "." + std::to_string(::getpid()) +
+           "-" + std::to_string(serial) + ".tmp";
 }
 
 }  // namespace
@@ -28,8 +37,7 @@ std::string FolderOf(const std::string& path) {
 CReplacingFile::CReplacingFile(const std::string& target) : target_(target) {
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
-        temp_path_ = FolderOf(target) + ".orvani-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(g_nextTemporary++) + ".tmp";
+        temp_path_ = TemporaryName(target, g_nextTemporary++);
         // 0666 so the umask decides, as for any newly created file.
         fd = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "common/platform/last_error.h"
@@ -11,11 +12,21 @@ namespace platform {
 namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
+// How much of the target's name the temporary name repeats (so a user sees
+// whose it is); short enough that a target name near the length limit still
+// gets its temporary file.
+constexpr std::size_t kNameHintChars = 32;
 std::atomic<unsigned> g_nextTemporary{0};
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+// ".NAME.PID-N.tmp" beside the target, NAME the start of the target's name
+// (whole UTF-8 characters only).
+std::string TemporaryName(const std::string& target, unsigned serial) {
+    const std::size_t slash = target.find_last_of("/\\:");
+    const std::size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t hint = std::min(kNameHintChars, target.size() - leaf);
+    while (hint > 0 && leaf + hint < target.size() && (target[leaf + hint] & 0xC0) == 0x80) --hint;
+    return target.substr(0, leaf) + "." + target.substr(leaf, hint) + "." + std::to_string(::GetCurrentProcessId()) +
+           "-" + std::to_string(serial) + ".tmp";
 }
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -25,8 +36,7 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 CReplacingFile::CReplacingFile(const std::string& target) : target_(target) {
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
-        temp_path_ = FolderOf(target) + ".orvani-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                     std::to_string(g_nextTemporary++) + ".tmp";
+        temp_path_ = TemporaryName(target, g_nextTemporary++);
         file = ::CreateFileW(WideFromUtf8(temp_path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;

@@ -5,14 +5,15 @@
 // Exit codes: 0 success, 1 the module (or a file) failed or a question was
 // answered no, 2 the command line was wrong, 3 cancelled (Ctrl+C while a
 // companion program ran, or while a tool command ran on the module).
-#include <unistd.h>
-
+#include <algorithm>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
+#include "common/platform/console.h"
 #include "common/platform/paths.h"
 #include "common/platform/profile_file.h"
+#include "common/platform/program_arguments.h"
 #include "common/platform/program_settings.h"
 #include "desk/ctl/ctl_commands.h"
 #include "desk/ctl/tool_command_line.h"
@@ -132,7 +133,10 @@ int main(int argc, char** argv) {
     AddToolCommands(app, request, tool);
 
     try {
-        app.parse(argc, argv);
+        // CLI11 takes the arguments last first.
+        std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
+        std::reverse(arguments.begin(), arguments.end());
+        app.parse(arguments);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);
         std::cerr << "orvanictl: " << e.what() << "\nRun \"orvanictl --help\" for usage.\n";
@@ -170,12 +174,12 @@ int main(int argc, char** argv) {
             std::cerr << "orvanictl: no port configured; give one with -p PORT (see \"orvanictl ports\")\n";
             return kExitUsage;
         }
-        const bool terminal = isatty(STDERR_FILENO) != 0;
+        const bool terminal = platform::StandardErrorIsConsole();
         CConsoleUserInterface ui(std::cin, std::cerr, yes, terminal);
         return RunUpdateCommand(request, ui, std::cout, std::cerr, terminal);
     }
     if (IsToolCommand(request.command)) {
-        CConsoleUserInterface ui(std::cin, std::cerr, yes, isatty(STDERR_FILENO) != 0);
+        CConsoleUserInterface ui(std::cin, std::cerr, yes, platform::StandardErrorIsConsole());
         ui.SetVerbose(verbose);
         if (!ToolCommandNeedsModule(request, tool)) return RunTokenGenerate(tool, ui, std::cout);
         if (request.port.empty()) request.port = ConfiguredPort(settingsFile);
@@ -194,7 +198,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
-    CConsoleUserInterface ui(std::cin, std::cerr, yes, isatty(STDERR_FILENO) != 0);
+    CConsoleUserInterface ui(std::cin, std::cerr, yes, platform::StandardErrorIsConsole());
     ui.SetVerbose(verbose);
     CCtlSession session(ui, settingsFile);
     return RunModuleCommand(session, request, std::cout);

@@ -234,7 +234,7 @@ bool CRoboNovaProxy::LoadLanguage(std::uint8_t& language) {
 
 bool CRoboNovaProxy::UpdateBridge(const std::string& filePath, IUserInterface* progress) {
     errno = 0;
-    std::ifstream file(filePath, std::ios::binary);
+    std::ifstream file(platform::NativePath(filePath), std::ios::binary);
     if (!file.is_open()) {
         const int error = errno;
         return Fail(error != 0 ? platform::ErrorFromErrno(error) : platform::kErrorFileNotFound);

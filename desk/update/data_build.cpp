@@ -1,16 +1,15 @@
 #include "desk/update/data_build.h"
 
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "common/platform/atomic_file.h"
+#include "common/platform/file_times.h"
+#include "common/platform/paths.h"
 #include "common/platform/private_temp_folder.h"
 #include "desk/update/output_line_handler.h"
 #include "desk/update/update_texts.h"
@@ -59,41 +58,36 @@ std::string_view Trim(std::string_view text) {
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(platform::NativePath(path), ec);
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 // The vendor tools come from a system whose file names ignore case (and the
 // project name is kept in upper case), so an output is looked for ignoring
 // case when its exact name does not exist. Empty when not found.
 std::string FindOutput(const std::string& folder, const std::string& name) {
     const std::string exact = folder + name;
-    struct stat info {};
-    if (::stat(exact.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return exact;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return {};
-    std::string found;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, name.c_str()) != 0) continue;
-        const std::string candidate = folder + entry->d_name;
-        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            found = candidate;
-            break;
-        }
+    if (FileExists(exact)) return exact;
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(platform::NativePath(folder.empty() ? "." : folder), ec);
+    for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+        const std::string entry = platform::Utf8Path(entries->path().filename());
+        if (!EqualIgnoringCase(entry, name)) continue;
+        if (FileExists(folder + entry)) return folder + entry;
     }
-    ::closedir(dir);
-    return found;
+    return {};
 }
 
-bool FileExists(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+std::optional<platform::FileTime> ModifiedTime(const std::string& path) { return platform::LastWriteTime(path); }
 
-timespec ModifiedTime(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {};
-    return info.st_mtim;
-}
-
-bool Earlier(const timespec& a, const timespec& b) {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+bool Earlier(const std::optional<platform::FileTime>& a, const std::optional<platform::FileTime>& b) {
+    return a.value_or(0) < b.value_or(0);
 }
 
 // `output` was written before `project` changed.
@@ -257,14 +251,6 @@ int CollectAll(const std::vector<DataProject>& projects, bool continueAnyway, IU
 // lines, so a line break in a name would start a line of options.
 bool FitsOnOneLine(const std::string& path) { return path.find_first_of("\r\n") == std::string::npos; }
 
-// The wall clock as the file system stamps files (its coarse clock), so a file
-// written after this moment is never stamped earlier.
-timespec FileSystemNow() {
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return now;
-}
-
 }  // namespace
 
 int CollectBuildInputs(const std::vector<DataProject>& projects, bool continueAnyway, IUpdateView& view,
@@ -393,7 +379,7 @@ int CDataBuildJob::Build(const CDataProjectList& projects, bool oldFormat, bool 
     }
 
     view.SetHeaderText(kTextBuildingHeader);
-    const timespec buildStart = FileSystemNow();
+    const std::optional<platform::FileTime> buildStart = platform::FileSystemNow();
     platform::ChildCommand command;
     command.argv = {programFolder_ + "/" + kBuilderProgram, "@" + responseFile};
     command.workingFolder = programFolder_;

@@ -1,14 +1,14 @@
 #include "desk/update/firmware_file.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "common/platform/atomic_file.h"
 #include "common/platform/last_error.h"
+#include "common/platform/paths.h"
 #include "common/platform/private_temp_folder.h"
 #include "desk/update/update_texts.h"
 
@@ -110,16 +110,17 @@ FirmwareFileCheck CheckFirmwareText(std::string_view text) {
 FirmwareFileCheck CheckFirmwareFile(const std::string& path) {
     // Only a regular file is read: a pipe would block the reader until
     // something writes to it, and a device such as /dev/zero never ends.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        platform::SetLastErrorFromErrno();
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(platform::NativePath(path), ec);
+    if (ec) {
+        platform::SetLastError(platform::ErrorFromErrorCode(ec));
         return Failed({}, FirmwareFileState::kCannotOpen, kTextCannotOpenFirmware);
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!std::filesystem::is_regular_file(status)) {
         platform::SetLastError(platform::kErrorAccessDenied);
         return Failed({}, FirmwareFileState::kCannotOpen, kTextCannotOpenFirmware);
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(platform::NativePath(path), std::ios::binary);
     if (!file) {
         platform::SetLastErrorFromErrno();
         return Failed({}, FirmwareFileState::kCannotOpen, kTextCannotOpenFirmware);

@@ -184,7 +184,9 @@ TEST_F(Orvanictl, AnExportEndedByASignalLeavesNoTemporaryFile) {
         std::string temporary;
         for (int waited = 0; waited < 30000 && temporary.empty(); ++waited) {
             for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
-                if (entry.path().filename().string().rfind("kept.vrcmd.", 0) == 0) temporary = entry.path();
+                if (const std::string name = entry.path().filename().string();
+                    name != "kept.vrcmd" && name.find("kept.vrcmd") != std::string::npos)
+                    temporary = entry.path();
             if (temporary.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_FALSE(temporary.empty()) << "the export never started";

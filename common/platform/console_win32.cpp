@@ -1,0 +1,12 @@
+#include "common/platform/console.h"
+
+#include <windows.h>
+
+namespace platform {
+
+bool StandardErrorIsConsole() {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+}  // namespace platform
