@@ -136,8 +136,8 @@ ErrorCode RunTransfer(HANDLE port, HANDLE event, OVERLAPPED* callerRecord, bool 
     return waitError;
 }
 
-// The device-control block of the open port, for the getters; false (the
-// error stored) when there is none.
+// The device-control block of the open port, for the getters; false with
+// the reason in `error` when there is none.
 bool ReadState(HANDLE port, DCB& dcb, platform::ErrorCode& error) {
     dcb = DCB{};
     dcb.DCBlength = sizeof dcb;

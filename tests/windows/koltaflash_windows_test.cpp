@@ -2,7 +2,10 @@
 // port of the prefix mapped to the simulator's pseudo-terminal: it writes and
 // verifies the same flash contents, with the same bytes on the line, as the
 // Linux koltaflash. The Windows line is a handle the calling program opened
-// and passed on ("-p :N"), as the desktop program hands it over.
+// and passed on ("-p :N"), as the desktop program hands it over: opened by
+// name, the loader pulses RTS, and Wine's serial layer refuses modem-line
+// changes on a pseudo-terminal (ERROR_NOT_SUPPORTED), which the loader treats
+// as any driver's refusal.
 #include <gtest/gtest.h>
 
 #include <filesystem>

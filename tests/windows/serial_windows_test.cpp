@@ -1,7 +1,9 @@
-// CSerial of the Windows build under Wine, held to the same answers as the
-// Linux build: the one serial_checks source, built for both, runs against the
-// simulator's silent boot loader (once through its virtual port, once
-// through a COM port of the prefix) and must print the expected text.
+// The serial layer of the Windows build under Wine. CSerial is held to the
+// same answers as the Linux build: the one serial_checks source, built for
+// both, runs against the simulator's silent boot loader (once through its
+// virtual port, once through a COM port of the prefix) and must print the
+// expected text. The port list is checked on the device map, where the
+// Windows build finds its ports.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,6 +80,27 @@ TEST_F(SerialWindowsTest, BothBuildsAnswerTheSameOnASilentLine) {
     const wine::RunResult windows = CWinePrefix::Shared().Run({WindowsChecks(), port.Name(), kMissingWindowsPort});
     ASSERT_EQ(windows.exitCode, 0) << windows.err;
     EXPECT_EQ(wine::UnixLineEnds(windows.out), kExpected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PortListWindowsTest, DeviceMapPortsAreListedOnceInNaturalOrderAndWatched) {
+    ORVANI_REQUIRE_WINE();
+    const std::string checks = std::string(ORVANI_WINDOWS_TEST_PROGRAMS_DIR) + "/port_list_checks.exe";
+    ASSERT_TRUE(std::filesystem::exists(checks)) << checks << " is missing: run make windows";
+    const wine::RunResult run = CWinePrefix::Shared().Run({checks});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(wine::UnixLineEnds(run.out),
+              "watching: 1\n"
+              "listed: COM2 COM10\n"
+              "found by path in lower case: COM10, friendly name COM10, hardware id ''\n"
+              "missing port found: 0\n"
+              "change seen: 1\n"
+              "change seen again: 0\n"
+              "removal seen: 1\n"
+              "no callback: 1, last error 87\n");
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 // loader that stays silent until spoken to ("{" is answered with "{"), one
 // "what: answer" line each. Built for Linux and for Windows from this one
 // source, so a test holds both builds to the same expected text.
+//
+// A plain read right after Open (it returns at once with nothing) is not
+// among them: Wine's serial layer keeps an overlapped read in that mode
+// pending. Nothing in the system reads in that mode; the Linux serial tests
+// hold it.
 #include <cstdio>
 #include <string>
 
