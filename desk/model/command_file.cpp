@@ -219,12 +219,19 @@ public:
         const int length = std::snprintf(line, sizeof line, format, a, b);
         Put(line, length);
     }
-    void WriteCommand(int index, const std::string& digits) {
-        Put("Command " + std::to_string(index) + " : " + digits + "\n");
+    // A line with a number and a text of any length (a command's digits).
+    void WriteText(const char* format, int index, const std::string& text) {
+        const int length = std::snprintf(nullptr, 0, format, index, text.c_str());
+        if (length < 0) return Put(nullptr, -1);
+        std::string line(static_cast<std::size_t>(length) + 1, '\0');
+        std::snprintf(line.data(), line.size(), format, index, text.c_str());
+        line.pop_back();
+        Put(line);
     }
+    void WriteCommand(int index, const std::string& digits) { WriteText("Command %d : %s\n", index, digits); }
     void WriteLabel(int index, const std::string& label) {
         if (label.empty()) return;
-        Put("Label " + std::to_string(index) + " : " + label + "\n");
+        WriteText("Label %d : %s\n", index, label);
     }
     // Closes the file and renames it over the target; false (target kept)
     // when anything could not be written.
