@@ -1,5 +1,5 @@
 // The code template engine on any template, over a small fixed module: the
-// specification's directive pattern, the template run with its insertions,
+// directive pattern of the template's first line, the template run with its insertions,
 // and the dialog filter. A run ends with the generated text or a reason,
 // bounded in time and size; a template without directives comes out as it
 // was read.

@@ -1,48 +1,16 @@
-// The one place where errno values become codes of our space (POSIX).
+// The errno values of POSIX systems that the Windows C runtime lacks.
 #include <cerrno>
 
-#include "common/platform/last_error.h"
+#include "common/platform/errno_codes.h"
 
 namespace platform {
-namespace {
 
-struct ErrnoEntry {
-    int errnum;
-    ErrorCode code;
-};
-
-constexpr ErrnoEntry kErrnoCodes[] = {
-    {0, kErrorSuccess},
-    {ENOENT, kErrorFileNotFound},
-    {ENOTDIR, kErrorPathNotFound},
-    {EACCES, kErrorAccessDenied},
-    {EPERM, kErrorAccessDenied},
-    {EBUSY, kErrorAccessDenied},
-    {EWOULDBLOCK, kErrorAccessDenied},  // flock on a port someone else holds
-    {EBADF, kErrorInvalidHandle},
-    {ENOMEM, kErrorNotEnoughMemory},
-    {ENOTSUP, kErrorNotSupported},
-    {ENOTTY, kErrorNotSupported},
-    {EINVAL, kErrorInvalidParameter},
-    {EPIPE, kErrorBrokenPipe},
-    {ENOSPC, kErrorDiskFull},
-    {EDQUOT, kErrorDiskFull},
-    {EEXIST, kErrorAlreadyExists},
-    {ENAMETOOLONG, kErrorInvalidName},
-    {ETIMEDOUT, kErrorTimeout},
-    {ECANCELED, kErrorOperationAborted},
-    {EIO, kErrorGenFailure},
-    {ENXIO, kErrorDeviceNotConnected},
-    {ENODEV, kErrorDeviceNotConnected},
-};
-
-}  // namespace
-
-ErrorCode ErrorFromErrno(int errnum) {
-    for (const auto& entry : kErrnoCodes) {
-        if (entry.errnum == errnum) return entry.code;
+std::optional<ErrorCode> SystemOnlyErrnoCode(int errnum) {
+    switch (errnum) {
+        case EWOULDBLOCK: return kErrorAccessDenied;  // flock on a port someone else holds
+        case EDQUOT: return kErrorDiskFull;
+        default: return std::nullopt;
     }
-    return kErrorGenFailure;
 }
 
 ErrorCode ErrorFromErrorCode(const std::error_code& error) { return ErrorFromErrno(error.value()); }

@@ -1,49 +1,11 @@
-// The one place where errno values become codes of our space; the C runtime
-// on Windows has the same names, less the disk quota.
-#include <cerrno>
-
-#include "common/platform/last_error.h"
+// The Windows C runtime has no errno value of its own that we map.
+#include "common/platform/errno_codes.h"
 
 namespace platform {
-namespace {
 
-struct ErrnoEntry {
-    int errnum;
-    ErrorCode code;
-};
+std::optional<ErrorCode> SystemOnlyErrnoCode(int) { return std::nullopt; }
 
-constexpr ErrnoEntry kErrnoCodes[] = {
-    {0, kErrorSuccess},
-    {ENOENT, kErrorFileNotFound},
-    {ENOTDIR, kErrorPathNotFound},
-    {EACCES, kErrorAccessDenied},
-    {EPERM, kErrorAccessDenied},
-    {EBUSY, kErrorAccessDenied},
-    {EBADF, kErrorInvalidHandle},
-    {ENOMEM, kErrorNotEnoughMemory},
-    {ENOTSUP, kErrorNotSupported},
-    {ENOTTY, kErrorNotSupported},
-    {EINVAL, kErrorInvalidParameter},
-    {EPIPE, kErrorBrokenPipe},
-    {ENOSPC, kErrorDiskFull},
-    {EEXIST, kErrorAlreadyExists},
-    {ENAMETOOLONG, kErrorInvalidName},
-    {ETIMEDOUT, kErrorTimeout},
-    {ECANCELED, kErrorOperationAborted},
-    {EIO, kErrorGenFailure},
-    {ENXIO, kErrorDeviceNotConnected},
-    {ENODEV, kErrorDeviceNotConnected},
-};
-
-}  // namespace
-
-ErrorCode ErrorFromErrno(int errnum) {
-    for (const auto& entry : kErrnoCodes) {
-        if (entry.errnum == errnum) return entry.code;
-    }
-    return kErrorGenFailure;
-}
-
+// The file system library reports the system's own codes, which are ours.
 ErrorCode ErrorFromErrorCode(const std::error_code& error) {
     if (error.category() == std::system_category()) return static_cast<ErrorCode>(error.value());
     return ErrorFromErrno(error.value());
