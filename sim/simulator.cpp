@@ -444,7 +444,7 @@ struct CSimulator::Impl final : ISimLine {
 
     bool MasterHungUp() const {
         pollfd p{port.MasterFd(), POLLIN, 0};
-        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP);
+        return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR));
     }
 
     void Reopen(const std::string& name) {
@@ -559,7 +559,12 @@ struct CSimulator::Impl final : ISimLine {
                 ReadInput(now);
             }
             ReceiveReports(now);
-            if (masterReady && sameMaster && (fds[2].revents & (POLLHUP | POLLERR)) && port.IsOpen()) {
+            // The hang-up the poll saw may be stale: the next client can open
+            // the port between the poll and the lock, and its reports were
+            // just taken as a reopening. Only a master that still shows the
+            // hang-up means that nobody has the port now.
+            if (masterReady && sameMaster && (fds[2].revents & (POLLHUP | POLLERR)) && port.IsOpen() &&
+                MasterHungUp()) {
                 ReadInput(now);
                 ReceiveReports(now);
                 hungUp = true;

@@ -216,6 +216,38 @@ TEST_F(SimLineSignalsTest, AQuickReopenAfterABurstKeepsBothClientsInOrder) {
     EXPECT_EQ(log_->Events(), expected) << Joined(log_->Events());
 }
 
+// The simulator wakes for the first client's hang-up, but before it looks,
+// the next client has opened the port and reset the module: the hang-up it
+// saw is over, and the new client keeps the line (a probe that follows
+// another on the same port loses its reset otherwise).
+TEST_F(SimLineSignalsTest, AHangUpThatIsOverWhenTheSimulatorLooksEndsNoSession) {
+    const std::string port = simulator_->PortPath();
+    ASSERT_EQ(serial_.Open(port), 0);
+    ASSERT_TRUE(Write("a"));
+    ASSERT_TRUE(log_->WaitFor(3));
+    std::this_thread::sleep_for(50ms);  // back in its poll
+
+    CSerial next;
+    // Holding the simulator's lock: it wakes for the hang-up and waits.
+    simulator_->ModifyState([&](sim::SimModuleState&) {
+        ASSERT_EQ(serial_.Close(), 0);
+        std::this_thread::sleep_for(100ms);
+        ASSERT_EQ(next.Open(port), 0);
+        ASSERT_EQ(next.Escape(CSerial::kSetBreak), 0);
+        std::uint32_t written = 0;
+        ASSERT_EQ(next.Write("d", 1, &written, nullptr, simtest::kReplyWaitMs), 0);
+        ASSERT_EQ(next.Escape(CSerial::kClearBreak), 0);
+        std::this_thread::sleep_for(20ms);
+    });
+
+    const std::vector<std::string> expected = {"open",      "lines 110",   "byte a@9600", "lines 000",
+                                               "lines 110", "lines 111",   "byte d@9600", "lines 110"};
+    EXPECT_TRUE(log_->WaitFor(expected.size()));
+    std::this_thread::sleep_for(200ms);  // nothing more may follow
+    EXPECT_EQ(log_->Events(), expected) << Joined(log_->Events());
+    EXPECT_TRUE(simulator_->IsClientConnected());
+}
+
 TEST_F(SimLineSignalsTest, ABoardThatReenumeratesComesBackUnderItsNewNameAndIdentity) {
     ASSERT_EQ(serial_.Open(simulator_->PortPath()), 0);
     ASSERT_EQ(serial_.SetReadTimeouts(CSerial::kReadBlocking), 0);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -341,16 +340,7 @@ TEST_F(OrvanictlStamp, TheRenewalQuestionIsAnsweredOnTheConsole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CtlRun run = Run(c.args, c.input);
-        if (run.err.find("Could not detect device") != std::string::npos) {
-            // The probes allow each echo 100 ms; a machine busy with other
-            // tests can miss that once. Detection itself is covered by the
-            // Stamp session tests: here it only leads to the question. The
-            // line goes to the log so a fault that repeats can be told apart.
-            std::cerr << "detection missed, tried once more; the line was:\n";
-            for (const std::string& line : simulator_->LineStory()) std::cerr << line << "\n";
-            run = Run(c.args, c.input);
-        }
+        const CtlRun run = Run(c.args, c.input);
         EXPECT_EQ(run.code, c.code) << run.err;
         EXPECT_NE(run.err.find(question), std::string::npos) << run.err;
         if (!c.errText.empty()) {
