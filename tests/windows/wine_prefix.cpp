@@ -129,26 +129,43 @@ CWinePrefix::CWinePrefix() : wine_(ORVANI_WINE) {
         why_not_ = "no Wine program (install wine64)";
         return;
     }
-    path_ = MakeTempFolder("orvani-wine");
-    if (path_.empty()) {
-        why_not_ = "no temporary folder for the Wine prefix";
-        return;
-    }
-    // wineboot makes the prefix and waits until it is ready.
-    const RunResult boot = RunNative({wine_, "wineboot", "--init"}, {}, Environment());
-    if (boot.exitCode != 0 || !std::filesystem::exists(path_ + "/drive_c")) {
-        why_not_ = "wineboot failed (exit " + std::to_string(boot.exitCode) + "): " + boot.err.substr(0, 400);
+    // A first boot on a machine busy with other tests can fail where the
+    // next one works: a skip is only for a Wine that cannot start at all.
+    for (int attempt = 0; attempt < kBootAttempts; ++attempt) {
+        if (attempt > 0) RemovePrefix();
+        if (Boot()) return;
     }
 }
 
-CWinePrefix::~CWinePrefix() {
+bool CWinePrefix::Boot() {
+    path_ = MakeTempFolder("orvani-wine");
+    if (path_.empty()) {
+        why_not_ = "no temporary folder for the Wine prefix";
+        return false;
+    }
+    // wineboot makes the prefix and waits until it is ready.
+    const RunResult boot = RunNative({wine_, "wineboot", "--init"}, {}, Environment());
+    if (boot.exitCode == 0 && std::filesystem::exists(path_ + "/drive_c")) {
+        why_not_.clear();
+        return true;
+    }
+    why_not_ = boot.timedOut ? "wineboot did not end within " + std::to_string(kRunLimit.count()) + " s"
+                             : "wineboot failed (exit " + std::to_string(boot.exitCode) + "): " + boot.err.substr(0, 400);
+    return false;
+}
+
+// Ends the prefix's wineserver and removes the prefix.
+void CWinePrefix::RemovePrefix() {
     if (path_.empty()) return;
     const std::string server = ORVANI_WINESERVER;
     if (!server.empty() && server.find("NOTFOUND") == std::string::npos)
         RunNative({server, "-k"}, {}, Environment(), std::chrono::seconds(30));
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+    path_.clear();
 }
+
+CWinePrefix::~CWinePrefix() { RemovePrefix(); }
 
 std::map<std::string, std::string> CWinePrefix::Environment() const {
     return {{"WINEPREFIX", path_},

@@ -65,7 +65,11 @@ public:
 
 private:
     CWinePrefix();
+    bool Boot();
+    void RemovePrefix();
     std::map<std::string, std::string> Environment() const;
+
+    static constexpr int kBootAttempts = 2;
 
     std::string wine_;
     std::string path_;
