@@ -38,17 +38,21 @@ CReplacingFile::CReplacingFile(const std::string& target) : target_(target) {
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
         temp_path_ = TemporaryName(target, g_nextTemporary++);
+        // Registered before it exists: a signal that comes just after the
+        // file appears must find it (a name that turns out to be taken is
+        // only ever a leftover of an earlier process with our number).
+        registration_.emplace(temp_path_);
         // 0666 so the umask decides, as for any newly created file.
         fd = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
         SetLastErrorFromErrno();
+        registration_.reset();
         return;
     }
     handle_ = fd;
     created_ = true;
-    registration_.emplace(temp_path_);
     // A replaced file keeps its permissions.
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);

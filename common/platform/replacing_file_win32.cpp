@@ -37,14 +37,22 @@ CReplacingFile::CReplacingFile(const std::string& target) : target_(target) {
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
         temp_path_ = TemporaryName(target, g_nextTemporary++);
+        // Registered before it exists: a console event that comes just after
+        // the file appears must find it (a name that turns out to be taken is
+        // only ever a leftover of an earlier process with our number).
+        registration_.emplace(temp_path_);
         file = ::CreateFileW(WideFromUtf8(temp_path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    if (file == INVALID_HANDLE_VALUE) return;  // the system's last error tells why
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();  // the system's last error tells why
+        registration_.reset();
+        ::SetLastError(error);
+        return;
+    }
     handle_ = reinterpret_cast<std::intptr_t>(file);
     created_ = true;
-    registration_.emplace(temp_path_);
 }
 
 CReplacingFile::~CReplacingFile() {

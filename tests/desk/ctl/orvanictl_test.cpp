@@ -181,12 +181,13 @@ TEST_F(Orvanictl, AnExportEndedByASignalLeavesNoTemporaryFile) {
         const std::string file = folder_.File("kept.vrcmd");
         std::ofstream(file) << "earlier export\n";
         pid_t pid = Spawn({"export", file});
+        // This run's temporary file, named with its process number (one that
+        // an earlier run left would otherwise be taken for it).
+        const std::string ours = ".kept.vrcmd." + std::to_string(pid) + "-";
         std::string temporary;
         for (int waited = 0; waited < 30000 && temporary.empty(); ++waited) {
             for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
-                if (const std::string name = entry.path().filename().string();
-                    name != "kept.vrcmd" && name.find("kept.vrcmd") != std::string::npos)
-                    temporary = entry.path();
+                if (entry.path().filename().string().rfind(ours, 0) == 0) temporary = entry.path();
             if (temporary.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_FALSE(temporary.empty()) << "the export never started";
