@@ -81,6 +81,10 @@ const std::string kManualText =
     "A 'BASIC Stamp 2' device has been found, but the \"bridge\" software is not responding or it is outdated.\n\n"
     "You need to manually download the updated \"bridge\" software to the device (see instructions).\n";
 
+// Every model through the Stamp's own transport, and the last one in the
+// probing order through the whole connection flow as well: there every
+// connection first waits out the Arduino probe's 10 s for a port change,
+// which the other models would only repeat.
 TEST(BasicStampSession, EveryModelIsDetectedByNameAndVersion) {
     const std::pair<const char*, const char*> models[] = {
         {"bs2", "BASIC Stamp 2 (Ver 1.0)"},   {"bs2e", "BASIC Stamp 2e (Ver 1.1)"},
@@ -93,19 +97,24 @@ TEST(BasicStampSession, EveryModelIsDetectedByNameAndVersion) {
         stamp.model = model;
         SimSession session(EmptyState(), StampOptions(stamp));
         const std::string port = session.Simulator().PortPath();
+        Proxy proxy(nullptr, session.Folder().File("Config.ini"));
+        ASSERT_TRUE(proxy.OpenPort(port));
+        ASSERT_TRUE(proxy.Detect());
+        EXPECT_EQ(proxy.GetDeviceName() + " (" + proxy.GetDeviceDetail() + ")", title);
+        proxy.ClosePort();
+        if (std::string(model) != "bs2px") continue;
+
+        // The 2px answers only at 19200 baud: its probe went at that rate.
+        bool probed = false;
+        for (const auto& entry : session.Simulator().Transcript()) {
+            if (entry.direction == sim::Direction::kToModule && entry.byte == 'T' && entry.baud == 19200)
+                probed = true;
+        }
+        EXPECT_TRUE(probed);
         ASSERT_TRUE(ConnectDevice(session.Module(), port));
         EXPECT_EQ(session.Ui().StatusTexts().back(), "Connected to " + std::string(title) + " on " + port);
         EXPECT_EQ(session.Module().Transports().KindOf(session.Module().CurrentTransport()),
                   TransportKind::kBasicStamp);
-        // The 2px answers only at 19200 baud: its probe went at that rate.
-        if (std::string(model) == "bs2px") {
-            bool probed = false;
-            for (const auto& entry : session.Simulator().Transcript()) {
-                if (entry.direction == sim::Direction::kToModule && entry.byte == 'T' && entry.baud == 19200)
-                    probed = true;
-            }
-            EXPECT_TRUE(probed);
-        }
         DisconnectDevice(session.Module(), port);
     }
 }
