@@ -22,6 +22,12 @@ function(orvani_add_test)
     add_executable(${T_NAME} EXCLUDE_FROM_ALL ${T_SOURCES})
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # A test program's own code needs line tables only (a failure names its
+  # file and line; a backtrace has them too): full debug information would
+  # double the time the tests take to build. The code under test keeps it.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${T_NAME} PRIVATE -g1)
+  endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     ORVANI_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVANI_BIN_DIR="${ORVANI_BIN_DIR}")
