@@ -365,6 +365,10 @@ struct CSimulator::Impl final : ISimLine {
                 // client's order of bytes and line changes.
                 transcript.Record(RealUs(), Direction::kToModule,
                                   std::string_view(reinterpret_cast<const char*>(&item.byte), 1), item.baud);
+                if (dropAfterByte == item.byte) {
+                    dropAfterByte = -1;
+                    dropNext = true;
+                }
                 personality->OnByte(item.byte, *this);
                 ApplySwitch();
             }
@@ -618,6 +622,7 @@ struct CSimulator::Impl final : ISimLine {
     std::uint64_t openSeenAtUs = kNever;
 
     bool dropNext = false;
+    int dropAfterByte = -1;
     int garbageNext = 0;
     int lateNextMs = 0;
     std::uint64_t stallUntilUs = 0;
@@ -761,7 +766,13 @@ bool CSimulator::InjectFault(const SimFault& fault) {
         Impl& s = *impl_;
         std::lock_guard lock(s.mutex);
         switch (fault.kind) {
-        case SimFault::Kind::kDropReply: s.dropNext = true; break;
+        case SimFault::Kind::kDropReply:
+            if (fault.afterByte >= 0) {
+                s.dropAfterByte = fault.afterByte;
+            } else {
+                s.dropNext = true;
+            }
+            break;
         case SimFault::Kind::kGarbage: s.garbageNext = std::clamp(fault.count, 1, 64); break;
         case SimFault::Kind::kStall:
             s.stallUntilUs = s.RealUs() + static_cast<std::uint64_t>(std::max(fault.ms, 0)) * 1000;

@@ -83,6 +83,10 @@ struct SimFault {
     int ms = 0;
     int count = 4;
     std::string newName;
+    // kDropReply: armed now, it drops the first reply after the PC's next
+    // byte of this value (the answer to that command), however soon the
+    // module answers; -1: the next reply.
+    int afterByte = -1;
 };
 
 class CSimulator {

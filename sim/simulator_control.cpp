@@ -51,7 +51,7 @@ std::string CSimulator::Control(std::string_view line) {
     }
     if (head == "fault" && words.size() >= 2) {
         constexpr const char* kFaultUsage =
-            "error: fault drop | garbage [N] | stall MS | late MS | vanish [MS] [NAME]"
+            "error: fault drop [after C] | garbage [N] | stall MS | late MS | vanish [MS] [NAME]"
             " (and the personality's own, see --help)";
         SimFault fault;
         const std::string& kind = words[1];
@@ -59,6 +59,9 @@ std::string CSimulator::Control(std::string_view line) {
         if (words.size() >= 3) number = Int(words[2]);
         if (kind == "drop" && words.size() == 2) {
             fault.kind = SimFault::Kind::kDropReply;
+        } else if (kind == "drop" && words.size() == 4 && words[2] == "after" && words[3].size() == 1) {
+            fault.kind = SimFault::Kind::kDropReply;
+            fault.afterByte = static_cast<std::uint8_t>(words[3][0]);
         } else if (kind == "garbage" && words.size() <= 3) {
             fault.kind = SimFault::Kind::kGarbage;
             if (words.size() == 3 && (!number || *number < 1 || *number > kMaxGarbageBytes))

@@ -91,7 +91,9 @@ or "error: ..."):
                 next token: 34
                 next lipsync: positions 3 9 17 25
   clear                     forget queued outcomes
-  fault drop                the next reply never leaves
+  fault drop [after C]      the next reply never leaves; with "after C": the
+                            first reply after the PC's next byte C (the
+                            answer to command C)
   fault garbage [N]         the next reply is replaced by N bytes of noise
   fault stall MS            read and answer nothing for MS milliseconds
   fault late MS             the next reply leaves MS milliseconds late

@@ -33,6 +33,12 @@ TEST_F(SimFaultTest, DropGarbageAndLateAffectOnlyTheNextReply) {
     EXPECT_EQ(client_.Ask("x", simtest::kSilenceMs), '\0');
     EXPECT_EQ(client_.Ask("x"), 'x');
 
+    // Armed for a command: replies to others still leave; that command's is lost.
+    EXPECT_EQ(simulator_->Control("fault drop after b"), "ok");
+    EXPECT_EQ(client_.Ask("x"), 'x');
+    EXPECT_EQ(client_.Ask("b", simtest::kSilenceMs), '\0');
+    EXPECT_EQ(client_.Ask("b"), 'o');
+
     EXPECT_EQ(simulator_->Control("fault garbage 3"), "ok");
     ASSERT_TRUE(client_.Send("x"));
     std::string noise;
@@ -99,7 +105,8 @@ TEST_F(SimFaultTest, ALineThatCannotBeCarriedOutAnswersAnError) {
     const std::string port = simulator_->PortPath();
     const char* bad[] = {"fault vanish 50 sub/name", "fault vanish ../up", "fault vanish .hidden",
                          "fault vanish name.lock", "fault vanish -5", "fault vanish 10 a b",
-                         "fault garbage lots", "fault garbage 0", "fault drop now", "reappear",
+                         "fault garbage lots", "fault garbage 0", "fault drop now", "fault drop after",
+                         "fault drop after bc", "reappear",
                          "reappear x/y", "reappear a b"};
     for (const char* line : bad) {
         EXPECT_EQ(simulator_->Control(line).rfind("error:", 0), 0u) << line;

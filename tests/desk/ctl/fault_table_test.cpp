@@ -210,14 +210,17 @@ enum class Fault {
 };
 
 // Where the fault lands: once the PC has sent `text` (one command byte) the
-// `count`th time, or once the program has printed `text`.
+// `count`th time, or once the program has printed `text`; or, for a reply the
+// module gives at once (sooner than the test could see the command), armed
+// before the job starts to drop the answer to the first `text` command.
 struct Trigger {
-    enum class On { kLine, kOutput } on;
+    enum class On { kLine, kOutput, kReplyTo } on;
     std::string text;
     int count = 1;
 };
 Trigger Line(char command, int count = 1) { return {Trigger::On::kLine, std::string(1, command), count}; }
 Trigger Printed(std::string text) { return {Trigger::On::kOutput, std::move(text), 1}; }
+Trigger ReplyTo(char command) { return {Trigger::On::kReplyTo, std::string(1, command), 1}; }
 
 struct Row {
     const char* name;
@@ -474,10 +477,17 @@ protected:
 TEST_P(FaultTable, JobEndsCleanlyAndTheNextOneWorks) {
     const Row& row = GetParam();
     const std::string commandsBefore = ReadText(commands_), hexBefore = ReadText(hex_);
+    const bool armed = row.trigger.on == Trigger::On::kReplyTo;
+    if (armed) {
+        ASSERT_EQ(row.fault, Fault::kDrop) << "only a drop is armed ahead";
+        ASSERT_EQ(AskSimulator(control_, "fault drop after " + row.trigger.text), "ok");
+    }
     CProgram job(folder_, JobArguments(row.job));
-    ASSERT_TRUE(WaitUntil([&] { return Reached(job, row.trigger) || !job.Running(); }, kJobLimit));
-    ASSERT_TRUE(job.Running()) << "the job ended before the stage: " << job.Err();
-    Inject(row.fault, job);
+    if (!armed) {
+        ASSERT_TRUE(WaitUntil([&] { return Reached(job, row.trigger) || !job.Running(); }, kJobLimit));
+        ASSERT_TRUE(job.Running()) << "the job ended before the stage: " << job.Err();
+        Inject(row.fault, job);
+    }
     const int code = job.Wait();
     const std::string errors = job.Err();
     EXPECT_EQ(code, row.exitCode) << errors;
@@ -536,10 +546,10 @@ TEST_P(FaultTable, JobEndsCleanlyAndTheNextOneWorks) {
 // are its progress lines. Exit codes of killed programs are 128 + the signal.
 const Row kRows[] = {
     // Connecting: a setting the module did not take is an error, and the run fails.
-    {"ConnectDropWhileApplyingSettings", Job::kList, Fault::kDrop, Line('t', 1), 1,
+    {"ConnectDropWhileApplyingSettings", Job::kList, Fault::kDrop, ReplyTo('t'), 1,
      "Error: Could not set trailing silence."},
     // A grammar count that could not be read is not "no grammars".
-    {"ConnectDropAtGrammarCount", Job::kList, Fault::kDrop, Line('z', 1), 1, "Error: Could not read grammars count."},
+    {"ConnectDropAtGrammarCount", Job::kList, Fault::kDrop, ReplyTo('z'), 1, "Error: Could not read grammars count."},
     // Full read.
     {"ListDropAtCommands", Job::kList, Fault::kDrop, Line('p', 2), 1, "Error: Could not read command 1 of group 1."},
     {"ListGarbageAtMessages", Job::kList, Fault::kGarbage, Line('d', 3), 1, "Error: Unexpected reply"},
